@@ -6,22 +6,26 @@
 
 namespace saveio {
 
-namespace {
-// Number of units of the text that fit a field of that width, not splitting a surrogate pair.
-size_t FittingUnits(const std::u16string& u, size_t units) {
-    if (u.size() < units) return u.size();
-    size_t n = units;
-    if (n > 0 && u[n - 1] >= 0xD800 && u[n - 1] <= 0xDBFF) --n;
-    return n;
-}
-} // namespace
-
 void PutText(uint8_t* out, const std::wstring& text, size_t units) {
-    std::u16string u = kvrcore::WideToUtf16(text);
-    size_t n = FittingUnits(u, units);
-    for (size_t i = 0; i < n; ++i) {
-        out[2 * i] = static_cast<uint8_t>(u[i]);
-        out[2 * i + 1] = static_cast<uint8_t>(u[i] >> 8);
+    // Encoded in place: a character that does not fit whole (one unit, or a surrogate pair) ends the text.
+    size_t n = 0;
+    auto put = [&](uint32_t u) {
+        out[2 * n] = static_cast<uint8_t>(u);
+        out[2 * n + 1] = static_cast<uint8_t>(u >> 8);
+        ++n;
+    };
+    for (wchar_t wc : text) {
+        uint32_t c = static_cast<uint32_t>(wc);
+        if (c > 0x10FFFF) c = 0xFFFD;
+        if (c >= 0x10000) {
+            if (n + 2 > units) break;
+            c -= 0x10000;
+            put(0xD800 + (c >> 10));
+            put(0xDC00 + (c & 0x3FF));
+        } else {
+            if (n + 1 > units) break;
+            put(c);
+        }
     }
     std::memset(out + 2 * n, 0, 2 * (units - n));
 }
@@ -38,11 +42,10 @@ std::wstring GetText(const uint8_t* in, size_t units) {
 }
 
 std::wstring FitText(const std::wstring& text, size_t units) {
-    std::u16string u = kvrcore::WideToUtf16(text);
-    size_t n = FittingUnits(u, units);
-    size_t zero = u.find(char16_t(0));
-    if (zero != std::u16string::npos && zero < n) n = zero;
-    return kvrcore::Utf16ToWide(std::u16string_view(u.data(), n));
+    if (units > kMaxTextUnits) units = kMaxTextUnits;
+    uint8_t field[2 * kMaxTextUnits];
+    PutText(field, text, units);
+    return GetText(field, units);
 }
 
 void PutFloat(uint8_t* out, float v) {
