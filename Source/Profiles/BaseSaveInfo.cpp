@@ -20,7 +20,7 @@ bool SBaseSaveInfo::FindOrCreate(const wchar_t* name, const wchar_t* altName, in
             return true;
         }
     }
-    if (create != 1) return false;
+    if (!create) return false;
     const wchar_t* key = (name && name[0]) ? name : altName;
     if (!key || !key[0]) return false;
     SObjectSaveState record;

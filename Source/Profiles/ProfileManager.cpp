@@ -55,7 +55,9 @@ std::wstring CProfileManager::Folder(const wchar_t* sub) const {
         KVR_LOG_ERROR(L"Profile manager: no per-user data folder is set; folder \"%s\" is not used.", sub);
         return {};
     }
-    std::wstring folder = kvrplatform::JoinPath(m_baseFolder, sub);
+    // The folder as it exists on disk (the platform layer finds folders of another letter case).
+    std::wstring folder =
+        kvrplatform::WidePath(kvrplatform::ResolveCase(kvrplatform::JoinPath(m_baseFolder, sub)));
     if (!kvrplatform::IsDirectory(folder) && !kvrplatform::CreateDirs(folder)) {
         KVR_LOG_ERROR(L"Profile manager: cannot create folder \"%s\".", folder.c_str());
         return {};
@@ -75,11 +77,11 @@ void CProfileManager::LoadAll() {
         Folder(L"Users");
         return;
     }
-    const std::wstring users = kvrplatform::JoinPath(m_baseFolder, L"Users");
-    if (!kvrplatform::IsDirectory(users)) {
+    if (!kvrplatform::IsDirectory(kvrplatform::JoinPath(m_baseFolder, L"Users"))) {
         Folder(L"Users");
         return;
     }
+    const std::wstring users = Folder(L"Users");
     std::vector<long long> times;
     for (const std::wstring& fileName : kvrplatform::ListFiles(users, kDatExt)) {
         const std::wstring path = kvrplatform::JoinPath(users, fileName);
@@ -182,12 +184,12 @@ void CProfileManager::WriteAll() {
 
 void CProfileManager::DeleteFiles(const CPlayerProfile& profile) {
     if (m_baseFolder.empty()) return;
-    const std::wstring save = kvrplatform::JoinPath(m_baseFolder, L"Save");
-    if (!kvrplatform::IsDirectory(save)) {
+    if (!kvrplatform::IsDirectory(kvrplatform::JoinPath(m_baseFolder, L"Save"))) {
         Folder(L"Save");
         return;
     }
-    if (profile.name.empty()) return;
+    const std::wstring save = Folder(L"Save");
+    if (save.empty() || profile.name.empty()) return;
     kvrplatform::RemoveFile(kvrplatform::JoinPath(save, profilefile::FileNameFor(profile.name, kSavExt)));
 }
 

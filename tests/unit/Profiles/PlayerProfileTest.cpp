@@ -166,7 +166,8 @@ TEST(PlayerProfile, CopiesAreIndependent) {
     EXPECT_FALSE(a.GetBackInt(L"hall", L"door", nullptr, v) && v == 8);
     EXPECT_FALSE(a.HasBackSave(L"cellar"));
     EXPECT_EQ(a.inventory.size(), 2u);
-    b = b; // self-assignment changes nothing
+    const CPlayerProfile& self = b;
+    b = self; // self-assignment changes nothing
     EXPECT_TRUE(b.HasBackSave(L"cellar"));
 }
 

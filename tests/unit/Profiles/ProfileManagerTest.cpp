@@ -419,3 +419,13 @@ TEST_F(ProfileManagerTest, NoBaseFolderIsReported) {
     EXPECT_FALSE(capture.Records().empty());
     EXPECT_FALSE(fs::exists("Users/Solo.dat"));
 }
+
+TEST_F(ProfileManagerTest, UsersFolderOfAnotherLetterCase) {
+    users = base / "users";
+    PutFile(L"Ida.dat", Named(L"Ida", 1));
+    auto m = Manager();
+    ASSERT_EQ(m->GetCount(), 1);
+    m->SaveUser(Named(L"Ida", 2));
+    EXPECT_EQ(UserFiles(), (std::set<std::string>{"Ida.dat"}));
+    EXPECT_FALSE(fs::exists(base / "Users"));
+}
