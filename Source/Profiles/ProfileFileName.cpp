@@ -8,10 +8,9 @@
 namespace profilefile {
 
 namespace {
+// Stored names hold no surrogate halves and nothing above U+10FFFF, so only these need escaping.
 bool IsUnsafe(uint32_t c) {
     if (c < 0x20 || c == 0x7F) return true;
-    if (c >= 0xD800 && c <= 0xDFFF) return true;
-    if (c > 0x10FFFF) return true;
     switch (c) {
     case '/':
     case '\\':
@@ -35,17 +34,12 @@ void AppendHex(std::wstring& out, uint64_t value, int digits) {
     for (int i = digits - 1; i >= 0; --i) out += kHex[(value >> (4 * i)) & 0xF];
 }
 
-// The encoded form of one character.
+// The encoded form of one character: itself, or "%XX".
 std::wstring Piece(wchar_t wc) {
     uint32_t c = static_cast<uint32_t>(wc);
     if (!IsUnsafe(c)) return std::wstring(1, wc);
     std::wstring out = L"%";
-    if (c < 0x100) {
-        AppendHex(out, c, 2);
-    } else {
-        out += L'u';
-        AppendHex(out, c, 6);
-    }
+    AppendHex(out, c, 2);
     return out;
 }
 

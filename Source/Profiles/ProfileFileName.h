@@ -1,7 +1,7 @@
 #pragma once
 // File names of the profile files. A player name becomes a file name only through this encoding, which
 // keeps the file inside its folder: characters that a file name cannot hold (and the escape character
-// '%' itself) become "%XX" or "%uXXXXXX" (hexadecimal), everything else stays as typed, so ordinary names
+// '%' itself) become "%XX" (hexadecimal), everything else stays as typed, so ordinary names
 // keep their plain "<name>.dat". A name whose encoded file name would exceed the length a file name may
 // have is shortened to a prefix, "%~", a 64-bit hash of the whole name and, for variant > 0, "-<variant>";
 // "%~" never occurs in an unshortened name.

@@ -429,3 +429,44 @@ TEST_F(ProfileManagerTest, UsersFolderOfAnotherLetterCase) {
     EXPECT_EQ(UserFiles(), (std::set<std::string>{"Ida.dat"}));
     EXPECT_FALSE(fs::exists(base / "Users"));
 }
+
+TEST(ProfileFileName, EncodingTable) {
+    struct Case {
+        std::wstring name;
+        std::wstring file;
+    };
+    const Case cases[] = {
+        {L"Bob", L"Bob.dat"},
+        {L"Ann Lee.2", L"Ann Lee.2.dat"},
+        {L"\u00c5se", L"\u00c5se.dat"},
+        {L"a/b\\c", L"a%2Fb%5Cc.dat"},
+        {L"..", L"...dat"},
+        {L"%", L"%25.dat"},
+        {L"%2F", L"%252F.dat"},
+        {L"x:y|z", L"x%3Ay%7Cz.dat"},
+        {L"\t\x7F", L"%09%7F.dat"},
+        {std::wstring(1, static_cast<wchar_t>(0xD800)), L"\uFFFD.dat"}, // stored as U+FFFD
+        {L"a\0b", L"a.dat"}, // the stored name ends at a zero
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(profilefile::FileNameFor(c.name, L".dat"), c.file) << kvrcore::WideToUtf8(c.file);
+    EXPECT_EQ(profilefile::FileNameFor(L"Bob", L".sav"), L"Bob.sav");
+    EXPECT_EQ(profilefile::FileNameFor(L"Bob", L".dat", 3), L"Bob.dat")
+        << "variants only for shortened names";
+
+    // Shortened names: bounded, marked, distinct per name and per variant, never cut inside an escape.
+    const std::wstring slashes = Repeat(L'/', 200);
+    const std::wstring a = profilefile::FileNameFor(Repeat(L'n', 259) + L"a", L".dat");
+    const std::wstring b = profilefile::FileNameFor(Repeat(L'n', 259) + L"b", L".dat");
+    const std::wstring s = profilefile::FileNameFor(slashes, L".dat");
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, profilefile::FileNameFor(Repeat(L'n', 259) + L"a", L".dat", 1));
+    for (const auto& f : {a, b, s}) {
+        EXPECT_LE(kvrcore::WideToUtf8(f).size(), profilefile::kMaxFileNameBytes);
+        EXPECT_NE(f.find(L"%~"), std::wstring::npos);
+    }
+    EXPECT_EQ(s.substr(0, s.find(L"%~")).size() % 3, 0u) << "whole %2F escapes only";
+    EXPECT_TRUE(profilefile::IsShortened(slashes, L".dat"));
+    EXPECT_FALSE(profilefile::IsShortened(Repeat(L'n', 236), L".dat"));
+    EXPECT_TRUE(profilefile::IsShortened(Repeat(L'n', 237), L".dat"));
+}
