@@ -165,7 +165,7 @@ void CProfileManager::SaveUser(const CPlayerProfile& profile) {
 int CProfileManager::Add(const CPlayerProfile& profile) {
     m_profiles.push_back(profile);
     m_files.emplace_back();
-    DeleteFiles(profile);
+    DeleteFiles(m_profiles.back()); // profile may have been an entry of the list, moved by the push
     return 1;
 }
 
@@ -202,8 +202,11 @@ void CProfileManager::DeleteUser(const std::wstring& name) {
     if (!users.empty()) {
         for (const auto& fileName : m_files[i])
             kvrplatform::RemoveFile(kvrplatform::JoinPath(users, fileName));
-        const std::wstring own = profilefile::FileNameFor(m_profiles[i].name, kDatExt);
-        if (!IsOwnedByOther(own, index, m_profiles[i].name))
+        // "<name>.dat" even when this player was loaded from another file; a shortened name's file is only
+        // removed when known to be this player's, as another file may sit at its first variant.
+        const std::wstring& stored = m_profiles[i].name;
+        const std::wstring own = profilefile::FileNameFor(stored, kDatExt);
+        if (!profilefile::IsShortened(stored, kDatExt) && !IsOwnedByOther(own, index, stored))
             kvrplatform::RemoveFile(kvrplatform::JoinPath(users, own));
     }
     m_profiles.erase(m_profiles.begin() + index);

@@ -352,6 +352,20 @@ TEST_F(ProfileManagerTest, ShortenedNameSkipsFilesThatHoldSomethingElse) {
     ASSERT_EQ(m->GetCount(), 1);
     m->SaveUser(Named(name, 2));
     EXPECT_EQ(UserFiles().size(), 2u);
+    m->DeleteUser(name);
+    EXPECT_EQ(UserFiles().size(), 1u);
+    EXPECT_EQ(GetBytes(UserFile(first)), (Bytes{9, 9, 9}));
+}
+
+TEST_F(ProfileManagerTest, AddingAnEntryOfTheListItself) {
+    auto m = Manager();
+    for (int i = 0; i < 20; ++i) m->Add(Named(L"p" + kvrcore::IToW(i)));
+    PutBytes(save / "p19.sav", {1});
+    // The list grows while the entry passed in is being appended.
+    EXPECT_EQ(m->Add(m->GetProfile(19)), 1);
+    EXPECT_EQ(m->GetCount(), 21);
+    EXPECT_EQ(m->GetProfile(20).name, L"p19");
+    EXPECT_FALSE(fs::exists(save / "p19.sav"));
 }
 
 TEST_F(ProfileManagerTest, FailedWriteKeepsThePreviousFile) {
@@ -446,7 +460,7 @@ TEST(ProfileFileName, EncodingTable) {
         {L"x:y|z", L"x%3Ay%7Cz.dat"},
         {L"\t\x7F", L"%09%7F.dat"},
         {std::wstring(1, static_cast<wchar_t>(0xD800)), L"\uFFFD.dat"}, // stored as U+FFFD
-        {L"a\0b", L"a.dat"}, // the stored name ends at a zero
+        {L"a\0b", L"a.dat"},                                            // the stored name ends at a zero
     };
     for (const auto& c : cases)
         EXPECT_EQ(profilefile::FileNameFor(c.name, L".dat"), c.file) << kvrcore::WideToUtf8(c.file);
