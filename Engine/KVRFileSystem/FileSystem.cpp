@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -38,18 +39,59 @@ std::wstring FoldKey(const std::wstring& name) {
     return out;
 }
 
-bool IsAbsolute(const std::wstring& name) { return !name.empty() && (name[0] == L'/'); }
+bool IsAbsolute(const std::wstring& name) {
+    return !name.empty() && (name[0] == L'/');
+}
+
+// PhysicsFS is process-wide: every file system shares one initialisation and one mount per archive, counted
+// so that one file system going away leaves the others' packs readable.
+struct SSharedMount {
+    std::string mountPoint;
+    int users = 0;
+};
+int g_physfsUsers = 0;
+int g_nextMount = 0;
+std::unordered_map<std::string, SSharedMount> g_mounts; // archive's canonical path -> mount
+
+bool AcquirePhysfs() {
+    if (g_physfsUsers == 0 && !PHYSFS_isInit() && !PHYSFS_init(nullptr)) return false;
+    ++g_physfsUsers;
+    return true;
+}
+
+void ReleasePhysfs() {
+    if (g_physfsUsers > 0 && --g_physfsUsers == 0 && g_mounts.empty()) PHYSFS_deinit();
+}
+
+// Mounts the archive (or shares its mount); the mount point, or empty on failure.
+std::string AcquireMount(const std::string& disk) {
+    auto it = g_mounts.find(disk);
+    if (it == g_mounts.end()) {
+        std::string point = "/pack" + std::to_string(g_nextMount++);
+        if (!PHYSFS_mount(disk.c_str(), point.c_str(), 1)) return {};
+        it = g_mounts.emplace(disk, SSharedMount{point, 0}).first;
+    }
+    ++it->second.users;
+    return it->second.mountPoint;
+}
+
+void ReleaseMount(const std::string& disk) {
+    auto it = g_mounts.find(disk);
+    if (it == g_mounts.end() || --it->second.users > 0) return;
+    PHYSFS_unmount(disk.c_str());
+    g_mounts.erase(it);
+}
 } // namespace
 
 unsigned KindOfName(const std::wstring& name) {
     static const std::unordered_map<std::wstring, unsigned> kinds = {
-        {L".kvrm", PATH_MODELS},    {L".kvrt", PATH_MODELS},    {L".kvrp", PATH_MODELS},
-        {L".glb", PATH_MODELS},     {L".tga", PATH_TEXTURES},   {L".jpg", PATH_TEXTURES},
-        {L".jpeg", PATH_TEXTURES},  {L".png", PATH_TEXTURES},   {L".bmp", PATH_TEXTURES},
-        {L".dds", PATH_TEXTURES},   {L".wav", PATH_SOUNDS},     {L".ogg", PATH_SOUNDS},
-        {L".mp3", PATH_SOUNDS},     {L".flac", PATH_SOUNDS},    {L".xml", PATH_XML},
-        {L".ogv", PATH_VIDEOS},     {L".avi", PATH_VIDEOS},     {L".mp4", PATH_VIDEOS},
-        {L".mkv", PATH_VIDEOS},     {L".webm", PATH_VIDEOS},    {L".mpg", PATH_VIDEOS},
+        {L".kvrm", PATH_MODELS},     {L".kvrt", PATH_MODELS},     {L".kvrp", PATH_MODELS},
+        {L".glb", PATH_MODELS},      {L".tga", PATH_TEXTURES},    {L".jpg", PATH_TEXTURES},
+        {L".jpeg", PATH_TEXTURES},   {L".png", PATH_TEXTURES},    {L".bmp", PATH_TEXTURES},
+        {L".dds", PATH_TEXTURES},    {L".wav", PATH_SOUNDS},      {L".ogg", PATH_SOUNDS},
+        {L".mp3", PATH_SOUNDS},      {L".flac", PATH_SOUNDS},     {L".xml", PATH_XML},
+        {L".ogv", PATH_VIDEOS},      {L".avi", PATH_VIDEOS},      {L".mp4", PATH_VIDEOS},
+        {L".mkv", PATH_VIDEOS},      {L".webm", PATH_VIDEOS},     {L".mpg", PATH_VIDEOS},
         {L".anim", PATH_ANIMATIONS}, {L".kvra", PATH_ANIMATIONS},
     };
     auto it = kinds.find(Ext(name));
@@ -72,7 +114,6 @@ struct CFileSystem::SImpl {
     std::unordered_map<std::wstring, std::vector<uint8_t>> memory; // folded key -> bytes
     // Cached listings: native folder -> (folded entry name -> real entry name).
     std::unordered_map<std::string, std::unordered_map<std::wstring, std::string>> listings;
-    int nextMount = 0;
     bool physfsInit = false;
 
     const std::unordered_map<std::wstring, std::string>& Listing(const std::string& folder) {
@@ -179,7 +220,7 @@ CFileSystem::CFileSystem() : m_impl(std::make_unique<SImpl>()) {}
 
 CFileSystem::~CFileSystem() {
     Release();
-    if (m_impl->physfsInit) PHYSFS_deinit();
+    if (m_impl->physfsInit) ReleasePhysfs();
 }
 
 CFileSystem& CFileSystem::Instance() {
@@ -192,14 +233,18 @@ int CFileSystem::InsertPack(const wchar_t* name) {
     std::string disk = m_impl->FindOnDisk(name, PATH_ALL);
     if (disk.empty()) return -1;
     if (!m_impl->physfsInit) {
-        if (!PHYSFS_isInit() && !PHYSFS_init(nullptr)) return -1;
+        if (!AcquirePhysfs()) return -1;
         m_impl->physfsInit = true;
     }
     SImpl::SPack pack;
     pack.name = name;
     pack.disk = disk;
-    pack.mountPoint = "/pack" + std::to_string(m_impl->nextMount++);
-    if (!PHYSFS_mount(disk.c_str(), pack.mountPoint.c_str(), 1)) return -1;
+    if (char* real = ::realpath(disk.c_str(), nullptr)) {
+        pack.disk = real;
+        std::free(real);
+    }
+    pack.mountPoint = AcquireMount(pack.disk);
+    if (pack.mountPoint.empty()) return -1;
     m_impl->IndexPack(pack, pack.mountPoint);
     m_impl->packs.push_back(std::move(pack));
     return 0;
@@ -212,7 +257,7 @@ int CFileSystem::InsertPath(const wchar_t* path, unsigned kind) {
 }
 
 void CFileSystem::Release() {
-    for (const auto& pack : m_impl->packs) PHYSFS_unmount(pack.disk.c_str());
+    for (const auto& pack : m_impl->packs) ReleaseMount(pack.disk);
     m_impl->packs.clear();
     m_impl->paths.clear();
     m_impl->memory.clear();
@@ -271,9 +316,13 @@ void CFileSystem::AddMemoryFile(const std::wstring& name, const std::string& tex
     AddMemoryFile(name, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-void CFileSystem::RemoveMemoryFile(const std::wstring& name) { m_impl->memory.erase(FoldKey(name)); }
+void CFileSystem::RemoveMemoryFile(const std::wstring& name) {
+    m_impl->memory.erase(FoldKey(name));
+}
 
-void CFileSystem::Refresh() { m_impl->listings.clear(); }
+void CFileSystem::Refresh() {
+    m_impl->listings.clear();
+}
 
 // ---- CFile ------------------------------------------------------------------------------------------
 
@@ -287,9 +336,13 @@ struct CFile::SState {
 };
 
 CFile::CFile() = default;
-CFile::~CFile() { Close(); }
+CFile::~CFile() {
+    Close();
+}
 
-bool CFile::OpenFS(const wchar_t* name) { return name && Open(CFileSystem::Instance(), name); }
+bool CFile::OpenFS(const wchar_t* name) {
+    return name && Open(CFileSystem::Instance(), name);
+}
 
 bool CFile::Open(CFileSystem& fs, const std::wstring& name) {
     Close();
@@ -347,9 +400,15 @@ bool CFile::Seek(uint64_t offset) {
     return true;
 }
 
-uint64_t CFile::GetSize() const { return m_state ? m_state->size : 0; }
-uint64_t CFile::Tell() const { return m_state ? m_state->pos : 0; }
-bool CFile::IsOpen() const { return m_state != nullptr; }
+uint64_t CFile::GetSize() const {
+    return m_state ? m_state->size : 0;
+}
+uint64_t CFile::Tell() const {
+    return m_state ? m_state->pos : 0;
+}
+bool CFile::IsOpen() const {
+    return m_state != nullptr;
+}
 
 void CFile::Close() {
     if (!m_state) return;
