@@ -57,6 +57,7 @@ std::wstring AppendCreating(std::wstring path, const std::wstring& relative) {
 
 SUserDataDir BuildUserDataDir(const std::wstring& appDataDir, const std::wstring& saveDir) {
     SUserDataDir out;
+    kvrplatform::CreateDirs(appDataDir);
     std::wstring path = AppendCreating(appDataDir, kMakerFolderName);
     if (IsSaveDirInside(saveDir))
         path = AppendCreating(path, saveDir);

@@ -30,7 +30,7 @@ struct SUserDataDir {
     std::wstring path;
     bool saveDirRefused = false; // the save folder name would leave the maker's folder; the default is used
 };
-// appDataDir + maker's folder [+ saveDir], each level created when missing. Existing levels keep their own
+// appDataDir + maker's folder [+ saveDir], each level (appDataDir too) created when missing. Existing levels
 // letter case.
 SUserDataDir BuildUserDataDir(const std::wstring& appDataDir, const std::wstring& saveDir);
 

@@ -81,12 +81,16 @@ TEST_F(FileSystemTest, SearchFoldersAnswerOnlyTheirKind) {
         const wchar_t* name;
         const char* expected;
     } cases[] = {
-        {L"bk_map.kvrm", "model"},       {L"BK_MAP.KVRM", "model"},      {L"levels\\level1.xml", "level"},
-        {L"Levels/LEVEL1.xml", "level"}, {L"stray.xml", "<none>"}, // an xml name is not looked for among
-                                                                   // models
-        {L"wall.tga", "<none>"},                                   // no texture folder yet
-        {L"click.wav", "<none>"},        {L"shared.bin", "from models"}, // an unknown kind is looked for
-                                                                         // everywhere
+        {L"bk_map.kvrm", "model"},
+        {L"BK_MAP.KVRM", "model"},
+        {L"levels\\level1.xml", "level"},
+        {L"Levels/LEVEL1.xml", "level"},
+        {L"stray.xml", "<none>"}, // an xml name is not looked for among
+                                  // models
+        {L"wall.tga", "<none>"},  // no texture folder yet
+        {L"click.wav", "<none>"},
+        {L"shared.bin", "from models"}, // an unknown kind is looked for
+                                        // everywhere
     };
     for (const auto& c : cases) EXPECT_EQ(ReadText(fs, c.name), c.expected) << kvrcore::WideToUtf8(c.name);
 
