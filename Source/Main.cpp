@@ -1,6 +1,4 @@
 // Program entry: everything happens in WinMain.
 int WinMain();
 
-int main() {
-    return WinMain();
-}
+int main() { return WinMain(); }
