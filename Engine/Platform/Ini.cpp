@@ -103,10 +103,14 @@ void CIniFile::Parse(const uint8_t* data, size_t size) {
         size_t j = i;
         while (j < size && data[j] != '\n') ++j;
         size_t end = j;
-        if (end > i && data[end - 1] == '\r') {
+        // Carriage returns before the line end belong to it; a line never keeps one at its end, so that
+        // writing the file back and reading it again gives the same lines.
+        bool cr = false;
+        while (end > i && data[end - 1] == '\r') {
             --end;
-            if (j < size) m_crlf = true;
+            cr = true;
         }
+        if (cr && j < size) m_crlf = true;
         m_lines.push_back(MakeLine(std::string(reinterpret_cast<const char*>(data) + i, end - i)));
         i = j + 1;
     }

@@ -254,6 +254,26 @@ TEST(Ini, OversizedFileIsNeitherReadNorRewritten) {
     EXPECT_NE(log.Records()[0].text.find(path), std::wstring::npos);
 }
 
+TEST(Ini, WritingBackIsStable) {
+    // Carriage returns before a line end belong to the line end, so a file read and written back reads the
+    // same.
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"\n\r\r", "\n\n"},
+        {"a=1\r\r\n\r\r", "a=1\r\n\r\n"},
+        {"[A]\nk=v\r", "[A]\nk=v\n"},
+        {"[A]\r\nk=v\n", "[A]\r\nk=v\r\n"},
+    };
+    for (const auto& c : cases) {
+        kvrplatform::CIniFile ini;
+        ini.Parse(c.in);
+        EXPECT_EQ(ini.Serialize(), c.out);
+        ini.Parse(c.out);
+        EXPECT_EQ(ini.Serialize(), c.out);
+    }
+}
+
 TEST(Ini, ParseSerializeKeepsUntouchedBytes) {
     const std::string text = "\xEF\xBB\xBF; c\r\n[A]\r\n  k = \"v\"  \r\n\r\nrubbish\r\n=x\r\n";
     kvrplatform::CIniFile ini;
