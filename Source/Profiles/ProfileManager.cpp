@@ -9,6 +9,7 @@
 #include "KVRCore/Text.h"
 #include "Platform/Platform.h"
 #include "Profiles/ProfileFileName.h"
+#include "WinMain.h"
 
 CProfileManager* g_profileManager = nullptr;
 
@@ -42,7 +43,7 @@ long long ModifiedTime(const std::wstring& path) {
 }
 } // namespace
 
-CProfileManager::CProfileManager() {
+CProfileManager::CProfileManager() : m_baseFolder(g_userDataDir) {
     m_profiles.reserve(20);
 }
 

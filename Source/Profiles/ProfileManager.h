@@ -18,7 +18,7 @@ public:
     CProfileManager(const CProfileManager&) = delete;
     CProfileManager& operator=(const CProfileManager&) = delete;
 
-    // The per-user data folder that holds "Users" and "Save"; set before Load.
+    // The per-user data folder that holds "Users" and "Save": g_userDataDir when the manager is made.
     void SetBaseFolder(const std::wstring& folder) { m_baseFolder = folder; }
     const std::wstring& GetBaseFolder() const { return m_baseFolder; }
 

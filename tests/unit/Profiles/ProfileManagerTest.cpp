@@ -11,6 +11,7 @@
 #include "Platform/Platform.h"
 #include "Profiles/ProfileFileName.h"
 #include "Profiles/ProfileManager.h"
+#include "WinMain.h"
 #include "ProfileTestUtil.h"
 
 namespace fs = std::filesystem;
@@ -422,6 +423,18 @@ TEST_F(ProfileManagerTest, AddAndDeleteHandleSaveFolder) {
     fs::remove_all(save);
     m->DeleteUser(L"Lee");
     EXPECT_TRUE(fs::is_directory(save));
+}
+
+TEST_F(ProfileManagerTest, BaseFolderIsTheUserDataFolder) {
+    g_userDataDir = kvrplatform::WidePath(base.string());
+    {
+        CProfileManager m;
+        EXPECT_EQ(m.GetBaseFolder(), g_userDataDir);
+        m.Load();
+        m.SaveUser(Named(L"Una"));
+    }
+    g_userDataDir.clear();
+    EXPECT_TRUE(fs::exists(users / "Una.dat"));
 }
 
 TEST_F(ProfileManagerTest, NoBaseFolderIsReported) {
