@@ -6,6 +6,7 @@
 
 #include "GameLayerEnv.h"
 #include "KVRCore/DebugLog.h"
+#include "KVRCore/Helpers.h"
 #include "KVRGame/GUIButton.h"
 #include "KVRGame/GUICheckBox.h"
 #include "KVRGame/GUIEditBox.h"
