@@ -25,7 +25,8 @@ CWindowSystem::~CWindowSystem() {
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
     }
-    if (m_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL video stays up until the process ends: quitting it unloads the GL driver, whose allocations would
+    // then be lost, and a later window would load it again.
 }
 
 void CWindowSystem::UpdateSizeDesktop() {
@@ -35,6 +36,9 @@ void CWindowSystem::UpdateSizeDesktop() {
             return;
         }
         m_ownsVideo = true;
+        // Keep the GL driver loaded for the life of the process (windows come and go with device changes).
+        static bool glLoaded = false;
+        if (!glLoaded) glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
     }
     SDL_DisplayMode mode;
     int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;

@@ -86,7 +86,9 @@ TEST(Textures, LockCreateAndDecode) {
     EXPECT_EQ(t.GetWidth(), 4);
     ASSERT_EQ(t.LockRect(0, r, nullptr, LOCK_NOSYSLOCK), 0);
     EXPECT_EQ(r.Pitch, 16);
-    EXPECT_LT(t.LockRect(0, r, nullptr, 0), 0) << "already locked";
+    SLockedRect again;
+    EXPECT_LT(t.LockRect(0, again, nullptr, 0), 0) << "already locked";
+    EXPECT_EQ(again.pBits, nullptr);
     static_cast<uint32_t*>(r.pBits)[5] = 0x80112233;
     ASSERT_EQ(t.UnlockRect(0), 0);
     EXPECT_LT(t.UnlockRect(0), 0);
