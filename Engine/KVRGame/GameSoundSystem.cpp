@@ -30,13 +30,17 @@ float Clamp01(float v) {
 }
 
 // Length of a WAV file without an open mixer (SDL reads the header and data).
-double WavLength(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < 12 || bytes.size() > static_cast<size_t>(INT32_MAX)) return 0.0;
+double WavLength(std::vector<uint8_t> bytes) {
+    if (bytes.size() < 12 || bytes.size() > kvrsound::kMaxSoundFileBytes) return 0.0;
+    kvrsound::BoundRiffChunks(bytes);
     SDL_AudioSpec spec;
     Uint8* buf = nullptr;
     Uint32 len = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) return 0.0;
+    if (!rw) return 0.0;
+    const bool ok = SDL_LoadWAV_RW(rw, 0, &spec, &buf, &len) != nullptr;
+    SDL_RWclose(rw);
+    if (!ok) return 0.0;
     SDL_FreeWAV(buf);
     const double frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8.0) * spec.channels;
     return frameBytes > 0 && spec.freq > 0 ? len / frameBytes / spec.freq : 0.0;
@@ -135,7 +139,7 @@ bool CGameSoundSystem::EnsureData(SEntry& e) {
         return true;
     }
     // No output: only the length is needed to run the sound by time.
-    e.length = WavLength(bytes);
+    e.length = WavLength(std::move(bytes));
     e.measured = true;
     return false;
 }
@@ -278,8 +282,11 @@ void CGameSoundSystem::Apply(SEntry& e) {
     }
     const size_t ch = static_cast<size_t>(e.channel);
     const float channel = ch < m_channelVolume.size() ? m_channelVolume[ch] : 1.0f;
-    e.output = Clamp01(e.tableVolume * e.soundVolume * e.playVolume * channel * e.gain);
-    if (e.voice >= 0 && m_sound) m_sound->SetVoiceVolume(e.voice, e.output);
+    // The fade gain reaches the output as the voice's own ramp (smooth between calls); the rest as its
+    // volume.
+    const float volume = Clamp01(e.tableVolume * e.soundVolume * e.playVolume * channel);
+    e.output = Clamp01(volume * e.gain);
+    if (e.voice >= 0 && m_sound) m_sound->SetVoiceVolume(e.voice, volume);
 }
 
 void CGameSoundSystem::Advance() {
@@ -297,7 +304,10 @@ void CGameSoundSystem::Advance() {
                 const float t = e.fadeLength > 0.0 ? static_cast<float>(e.fadeTime / e.fadeLength) : 1.0f;
                 if (e.fade > 0) {
                     e.gain = t >= 1.0f ? 1.0f : e.fadeFrom + (1.0f - e.fadeFrom) * t;
-                    if (t >= 1.0f) e.fade = 0;
+                    if (t >= 1.0f) {
+                        e.fade = 0;
+                        if (e.voice >= 0 && m_sound) m_sound->FadeVoice(e.voice, 1.0f, 0.0);
+                    }
                 } else {
                     if (t >= 1.0f) {
                         StopEntry(e);
@@ -372,6 +382,7 @@ int CGameSoundSystem::PlayEx(const wchar_t* name, float seconds, int flag, float
             e.fadeTime = 0.0;
             e.fadeLength = fade;
             if (e.fade == 0) e.gain = 1.0f;
+            if (e.voice >= 0 && m_sound) m_sound->FadeVoice(e.voice, 1.0f, fade);
         }
         Apply(e);
         return 0;
@@ -386,7 +397,10 @@ int CGameSoundSystem::PlayEx(const wchar_t* name, float seconds, int flag, float
     e.fadeTime = 0.0;
     e.fadeLength = fade;
     e.gain = fade > 0.0f ? 0.0f : 1.0f;
-    if (EnsureData(e) && m_sound) e.voice = m_sound->PlaySound(e.data, e.loopNow, 0.0f);
+    if (EnsureData(e) && m_sound) {
+        e.voice = m_sound->PlaySound(e.data, e.loopNow, 0.0f, e.gain);
+        if (e.voice >= 0 && fade > 0.0f) m_sound->FadeVoice(e.voice, 1.0f, fade);
+    }
     if (e.voice < 0) e.voice = -1; // no free voice: the play still runs by time
     if (!e.loopNow && e.length <= 0.0) {
         StopEntry(e); // nothing to play
@@ -414,6 +428,7 @@ int CGameSoundSystem::Stop(const wchar_t* name, float seconds) {
     e.fadeFrom = e.gain;
     e.fadeTime = 0.0;
     e.fadeLength = seconds;
+    if (e.voice >= 0 && m_sound) m_sound->FadeVoice(e.voice, 0.0f, seconds);
     Apply(e);
     return 0;
 }

@@ -5,7 +5,8 @@
 //
 // Every sound's state runs on this system's clock, not on the audio device: states, fades and track ends
 // are the same with a real device, the silent driver or no mixer at all. Each call brings the states up to
-// the clock's time; Update does only that, so that fades sound smooth when it is called every frame.
+// the clock's time (Update does only that). What is heard of a fade is a gain ramp in the output itself, so
+// it is smooth whether or not anything calls in between.
 //
 // One play per name: playing a sound that is already sounding restarts it (flag 1) or leaves it (flag 0).
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cmath>
 #include <deque>
 #include <mutex>
@@ -34,11 +35,50 @@ void LogSoundError(const wchar_t* fmt, const std::wstring& a, const std::wstring
     AddDebugError();
 }
 
+void LogSoundWarning(const std::wstring& name) {
+    InitError(L"Load sound %s: chunk sizes beyond the end of the file, read as far as it goes.",
+              name.c_str());
+    ErrorAddFileAndLine(__FILE__, __LINE__);
+    AddDebugWarning();
+}
+
 std::wstring MixError() {
     return kvrcore::Utf8ToWide(Mix_GetError());
 }
 
 } // namespace
+
+namespace {
+uint32_t GetLE32(const uint8_t* p) {
+    return p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+void PutLE32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+} // namespace
+
+bool BoundRiffChunks(std::vector<uint8_t>& b) {
+    if (b.size() < 12 || b.size() > UINT32_MAX || std::memcmp(b.data(), "RIFF", 4) != 0) return false;
+    bool changed = false;
+    const uint32_t riffAvail = static_cast<uint32_t>(b.size() - 8);
+    if (GetLE32(&b[4]) > riffAvail) {
+        PutLE32(&b[4], riffAvail);
+        changed = true;
+    }
+    size_t pos = 12;
+    while (pos + 8 <= b.size()) {
+        const uint64_t avail = b.size() - (pos + 8);
+        uint64_t len = GetLE32(&b[pos + 4]);
+        if (len > avail) {
+            len = avail;
+            PutLE32(&b[pos + 4], static_cast<uint32_t>(len));
+            changed = true;
+        }
+        pos += 8 + static_cast<size_t>(len) + static_cast<size_t>(len & 1);
+    }
+    return changed;
+}
 
 struct SStream {
     bool alive = false;
@@ -48,11 +88,45 @@ struct SStream {
     bool paused = false;
 };
 
+// Gain ramp of one mixing channel, applied by a mixer effect on the audio thread.
+struct SRamp {
+    std::mutex mutex;
+    int outChannels = 2;
+    float from = 1.0f;
+    float to = 1.0f;
+    uint64_t frames = 0; // length of the ramp
+    uint64_t done = 0;   // frames of it already played
+
+    float GainLocked() const {
+        if (done >= frames) return to;
+        return from +
+               (to - from) * static_cast<float>(static_cast<double>(done) / static_cast<double>(frames));
+    }
+};
+
+void SDLCALL RampEffect(int, void* stream, int len, void* udata) {
+    auto* r = static_cast<SRamp*>(udata);
+    auto* out = static_cast<int16_t*>(stream);
+    std::lock_guard<std::mutex> lock(r->mutex);
+    const size_t ch = static_cast<size_t>(std::max(1, r->outChannels));
+    const size_t frames = static_cast<size_t>(len) / sizeof(int16_t) / ch;
+    if (r->done >= r->frames && r->to >= 1.0f) return; // unity: leave the samples alone
+    for (size_t f = 0; f < frames; ++f) {
+        const float g = r->GainLocked();
+        for (size_t c = 0; c < ch; ++c) {
+            int16_t& v = out[f * ch + c];
+            v = static_cast<int16_t>(std::lround(v * g));
+        }
+        if (r->done < r->frames) ++r->done;
+    }
+}
+
 struct SChannel {
     unsigned generation = 0;
     int sound = -1;
     bool paused = false;
     float volume = 1.0f;
+    std::unique_ptr<SRamp> ramp = std::make_unique<SRamp>();
 };
 
 struct CSoundSystem::SImpl {
@@ -164,7 +238,9 @@ int CSoundSystem::Init(int mixChannels) {
     m_impl->frequency = freq;
     m_impl->outChannels = channels;
     m_impl->mixChannels = Mix_AllocateChannels(mixChannels);
-    m_impl->channels.assign(static_cast<size_t>(m_impl->mixChannels), SChannel{});
+    m_impl->channels.clear();
+    m_impl->channels.resize(static_cast<size_t>(m_impl->mixChannels));
+    for (SChannel& c : m_impl->channels) c.ramp->outChannels = channels;
     m_impl->allPaused = false;
     Mix_SetPostMix(&SImpl::PostMix, m_impl.get());
     InitError(L"Init sound system: %d Hz, %d channels, %d voices.", freq, channels, m_impl->mixChannels);
@@ -213,12 +289,23 @@ int CSoundSystem::LoadSound(const std::vector<uint8_t>& bytes, const std::wstrin
         LogSoundError(L"Load sound %s: %s", nameForLog, L"the sound system is not open.", __LINE__);
         return -1;
     }
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    if (bytes.empty() || bytes.size() > kMaxSoundFileBytes) {
         LogSoundError(L"Load sound %s: %s", nameForLog, L"empty or oversized file.", __LINE__);
         return -1;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    std::vector<uint8_t> bounded;
+    const std::vector<uint8_t>* data = &bytes;
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
+        bounded = bytes;
+        if (BoundRiffChunks(bounded)) {
+            data = &bounded;
+            LogSoundWarning(nameForLog);
+        }
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
+    // The mixer does not free the reader on every failure path, so it is closed here.
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!chunk) {
         LogSoundError(L"Load sound %s: %s", nameForLog, MixError(), __LINE__);
         return -1;
@@ -254,7 +341,7 @@ double CSoundSystem::GetSoundLength(int sound) const {
     return sounds[sound]->alen / frameBytes / m_impl->frequency;
 }
 
-int CSoundSystem::PlaySound(int sound, bool loop, float volume) {
+int CSoundSystem::PlaySound(int sound, bool loop, float volume, float gain) {
     const auto& sounds = m_impl->sounds;
     if (!m_impl->open || sound < 0 || static_cast<size_t>(sound) >= sounds.size() || !sounds[sound])
         return -1;
@@ -262,9 +349,17 @@ int CSoundSystem::PlaySound(int sound, bool loop, float volume) {
     int ch = Mix_GroupAvailable(-1);
     if (ch < 0) return -2;
     Mix_Volume(ch, 0);
+    {
+        SRamp& r = *m_impl->channels[ch].ramp;
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.from = r.to = std::clamp(std::isfinite(gain) ? gain : 1.0f, 0.0f, 1.0f);
+        r.frames = r.done = 0;
+    }
     ch = Mix_PlayChannel(ch, sounds[sound], loop ? -1 : 0);
     if (ch < 0) return -2;
     SChannel& c = m_impl->channels[ch];
+    // The mixer drops a channel's effects when it stops, so each play registers its ramp again.
+    Mix_RegisterEffect(ch, &RampEffect, nullptr, c.ramp.get());
     c.generation = (c.generation + 1) % (static_cast<unsigned>(INT32_MAX) / kMaxChannels);
     c.sound = sound;
     c.paused = false;
@@ -279,6 +374,27 @@ void CSoundSystem::SetVoiceVolume(int voice, float volume) {
     if (ch < 0) return;
     m_impl->channels[ch].volume = volume;
     Mix_Volume(ch, ToMixVolume(volume));
+}
+
+void CSoundSystem::FadeVoice(int voice, float target, double seconds) {
+    int ch = m_impl->ChannelOf(voice);
+    if (ch < 0) return;
+    SRamp& r = *m_impl->channels[ch].ramp;
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.from = r.GainLocked();
+    r.to = std::clamp(std::isfinite(target) ? target : 1.0f, 0.0f, 1.0f);
+    r.done = 0;
+    r.frames = std::isfinite(seconds) && seconds > 0.0
+                   ? static_cast<uint64_t>(std::min(seconds, 3600.0) * m_impl->frequency)
+                   : 0;
+}
+
+float CSoundSystem::GetVoiceGain(int voice) const {
+    int ch = m_impl->ChannelOf(voice);
+    if (ch < 0) return -1.0f;
+    SRamp& r = *m_impl->channels[ch].ramp;
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.GainLocked();
 }
 
 float CSoundSystem::GetVoiceVolume(int voice) const {

@@ -13,6 +13,14 @@
 
 namespace kvrsound {
 
+// Clips every chunk length of a RIFF (WAV) file to the bytes that are really there, so that a header that
+// claims more than the file holds cannot make a decoder allocate for it; what is present still plays. True
+// when something was changed; other data is left alone.
+bool BoundRiffChunks(std::vector<uint8_t>& bytes);
+
+// Largest sound file accepted.
+constexpr size_t kMaxSoundFileBytes = 256u << 20;
+
 class CSoundSystem {
 public:
     CSoundSystem();
@@ -40,8 +48,13 @@ public:
     double GetSoundLength(int sound) const;
 
     // Starts a sound; voice >= 0, or negative when the sound is unknown or no mixing channel is free.
-    int PlaySound(int sound, bool loop, float volume);
+    // The voice's gain (the fade factor on top of its volume) starts at `gain`.
+    int PlaySound(int sound, bool loop, float volume, float gain = 1.0f);
     void SetVoiceVolume(int voice, float volume);
+    // Moves the gain from where it is to `target` over `seconds` of output (0: at once). The ramp runs in the
+    // audio output itself, so a fade sounds smooth whatever the caller's frame rate; it halts with the voice.
+    void FadeVoice(int voice, float target, double seconds);
+    float GetVoiceGain(int voice) const; // -1 for a stale voice
     void PauseVoice(int voice);
     void ResumeVoice(int voice);
     void StopVoice(int voice);

@@ -191,6 +191,10 @@ TEST_F(GameSoundTest, VolumesMultiplyAndReachTheMixer) {
 TEST_F(GameSoundTest, FadeInRisesLinearly) {
     sys.Play(L"Click", 0.2f, 1); // channel 2, volume 1
     EXPECT_FLOAT_EQ(0.0f, sys.GetOutputVolume(L"Click"));
+    const int voice = sys.GetVoice(L"Click");
+    ASSERT_GE(voice, 0);
+    EXPECT_LT(sys.GetSoundSystem()->GetVoiceGain(voice), 0.5f); // the heard fade starts silent
+    EXPECT_FLOAT_EQ(1.0f, sys.GetSoundSystem()->GetVoiceVolume(voice));
     now += 0.05;
     EXPECT_NEAR(0.25f, sys.GetOutputVolume(L"Click"), 1e-5);
     now += 0.2;
@@ -256,6 +260,46 @@ TEST(SoundSystem, MixerIsHeldByOneSystem) {
     EXPECT_GE(b.Init(), 0);
     EXPECT_EQ(44100, b.GetFrequency());
     EXPECT_EQ(2, b.GetOutputChannels());
+}
+
+TEST(SoundSystem, VoiceGainRampsInTheOutput) {
+    kvrsound::CSoundSystem s;
+    ASSERT_GE(s.Init(), 0);
+    const int sound = s.LoadSound(soundtest::MakeWav(2.0), L"ramp.wav");
+    ASSERT_GE(sound, 0);
+    EXPECT_NEAR(2.0, s.GetSoundLength(sound), 1e-3);
+    const int held = s.PlaySound(sound, false, 1.0f, 0.0f);
+    const int voice = s.PlaySound(sound, false, 1.0f, 0.0f);
+    ASSERT_GE(voice, 0);
+    EXPECT_FLOAT_EQ(0.0f, s.GetVoiceGain(voice));
+    s.PauseVoice(held);
+    s.FadeVoice(held, 1.0f, 0.05);
+    s.FadeVoice(voice, 1.0f, 0.05);
+    for (int i = 0; i < 200 && s.GetVoiceGain(voice) < 1.0f; ++i) SDL_Delay(5);
+    EXPECT_FLOAT_EQ(1.0f, s.GetVoiceGain(voice)); // the output ran the ramp
+    EXPECT_FLOAT_EQ(0.0f, s.GetVoiceGain(held));  // a paused voice's ramp waits
+    s.StopVoice(voice);
+    EXPECT_FALSE(s.IsVoicePlaying(voice));
+    EXPECT_FLOAT_EQ(-1.0f, s.GetVoiceGain(voice));
+    s.FreeSound(sound);
+    EXPECT_FALSE(s.IsVoicePlaying(held));
+    EXPECT_LT(s.LoadSound(std::vector<uint8_t>{1, 2, 3}, L"junk.wav"), 0);
+}
+
+TEST(SoundSystem, WavClaimingMoreThanItHoldsPlaysWhatItHas) {
+    kvrcore::CDebugCapture log(kvrsound::SoundLog());
+    kvrsound::CSoundSystem s;
+    ASSERT_GE(s.Init(), 0);
+    std::vector<uint8_t> wav = soundtest::MakeWav(0.5);
+    for (size_t at : {size_t{4}, size_t{40}}) { // RIFF size and data size: about 4 GB
+        wav[at] = 0xA0, wav[at + 1] = 0x0F, wav[at + 2] = 0x00, wav[at + 3] = 0xF6;
+    }
+    const int sound = s.LoadSound(wav, L"liar.wav");
+    ASSERT_GE(sound, 0);
+    EXPECT_NEAR(0.5, s.GetSoundLength(sound), 1e-3);
+    EXPECT_TRUE(
+        log.Has(L"Load sound liar.wav: chunk sizes beyond the end of the file, read as far as it goes.",
+                kvrcore::EDebugMark::Warning));
 }
 
 TEST(SoundSystem, StreamsQueueDropAndPlay) {
