@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "KVRVideoPlayer/VideoClip.h"
 #include "KVRVideoPlayer/VideoPlayer.h"
 #include "VideoMaker.h"
+#include "unit/FileSystem/ZipWriter.h"
 
 using kvrvideo::CVideoClip;
 using kvrvideo::CVideoPlayer;
@@ -233,6 +236,31 @@ TEST_F(ClipFiles, CutClipPlaysWhatItHasAndEnds) {
     EXPECT_TRUE(clip->IsEnd());
     EXPECT_GT(clip->GetFrameNumber(), 1);
     EXPECT_LT(clip->GetFrameNumber(), spec.frames);
+}
+
+TEST(VideoPack, ClipPlaysAndLoopsFromAPack) {
+    SClipSpec spec;
+    const std::vector<uint8_t> clipBytes = videotest::MakeClip(spec);
+    ASSERT_FALSE(clipBytes.empty());
+    const std::string zip =
+        kvrtest::MakeStoredZip({{"Data/Roliki/Packed.mkv", std::string(clipBytes.begin(), clipBytes.end())}});
+    const std::string path = std::string(KVR_BINARY_DIR) + "/video_test_pack.zip";
+    std::ofstream(path, std::ios::binary).write(zip.data(), static_cast<std::streamsize>(zip.size()));
+    auto& fs = kvrfile::CFileSystem::Instance();
+    ASSERT_EQ(0, fs.InsertPack(kvrcore::Utf8ToWide(path).c_str()));
+    {
+        CVideoPlayer player;
+        player.Init(nullptr);
+        CVideoClip* clip = player.CreateClip(L"data\\roliki\\packed.MKV");
+        ASSERT_NE(nullptr, clip);
+        clip->Play(true);
+        for (int n = 2; n <= 2 * spec.frames + 1; ++n) player.Update(0.04f); // past the end: seeks back
+        EXPECT_EQ(2 * spec.frames + 1, clip->GetFrameNumber());
+        ExpectPicture(*clip, spec, 0, 0);
+        EXPECT_TRUE(clip->IsPlaying());
+    }
+    fs.Release();
+    std::remove(path.c_str());
 }
 
 class SoundClipTest : public ClipFiles {
