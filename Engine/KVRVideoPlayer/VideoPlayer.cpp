@@ -20,7 +20,6 @@ CVideoPlayer::~CVideoPlayer() {
 int CVideoPlayer::Init(kvrsound::CSoundSystem* sound) {
     m_sound = sound;
     m_frozen = false;
-    m_init = true;
     // Decoder complaints about broken files reach the video log through our own messages.
     av_log_set_level(AV_LOG_FATAL);
     InitError(L"Init video player%s.", sound ? L"" : L" without sound");
@@ -31,7 +30,6 @@ int CVideoPlayer::Init(kvrsound::CSoundSystem* sound) {
 
 void CVideoPlayer::Release() {
     m_clips.clear();
-    m_init = false;
 }
 
 CVideoClip* CVideoPlayer::CreateClip(const wchar_t* file) {

@@ -41,7 +41,6 @@ private:
     kvrsound::CSoundSystem* m_sound = nullptr;
     std::vector<std::unique_ptr<CVideoClip>> m_clips;
     bool m_frozen = false;
-    bool m_init = false;
 };
 
 } // namespace kvrvideo
