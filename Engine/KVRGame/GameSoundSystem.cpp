@@ -317,6 +317,9 @@ void CGameSoundSystem::Advance() {
                 }
             }
             if (!e.loopNow && e.position >= e.length) {
+                // Ended by itself: the output plays out the last block it already has, so the voice is
+                // let go rather than cut.
+                e.voice = -1;
                 StopEntry(e);
                 continue;
             }
