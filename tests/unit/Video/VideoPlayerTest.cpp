@@ -288,11 +288,11 @@ TEST_F(SoundClipTest, SoundFollowsThePictureWithinAFrame) {
     const double period = clip->GetFramePeriod();
     for (int i = 0; i < 30; ++i) {
         player.Update(static_cast<float>(period));
-        SDL_Delay(5);
         const double audio = clip->GetAudioTime();
         ASSERT_GE(audio, 0.0);
         // One frame, plus the output's own block that may be under way.
         EXPECT_NEAR(clip->GetTime(), audio, period + 0.03) << "update " << i;
+        SDL_Delay(5); // the output runs on in real time between updates
     }
 }
 
