@@ -14,11 +14,14 @@ namespace {
 
 bool ReadVec(const TiXmlElement* e, const char* x, const char* y, const char* z, kvrmath::Vec3<float>& out) {
     if (!kvrxml::HasAttr(e, x) && !kvrxml::HasAttr(e, y) && !kvrxml::HasAttr(e, z)) return false;
-    out = kvrmath::Vec3<float>{kvrxml::AttrFloat(e, x, 0), kvrxml::AttrFloat(e, y, 0), kvrxml::AttrFloat(e, z, 0)};
+    out = kvrmath::Vec3<float>{kvrxml::AttrFloat(e, x, 0), kvrxml::AttrFloat(e, y, 0),
+                               kvrxml::AttrFloat(e, z, 0)};
     return true;
 }
 
-bool Finite(const kvrmath::Vec3<float>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const kvrmath::Vec3<float>& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 } // namespace
 
@@ -74,7 +77,8 @@ int CGroupPathObject::Load(TiXmlElement* group) {
             } else {
                 untimed = true;
             }
-            if (!std::isfinite(key.Time) || !Finite(key.Position) || (key.HasDirection && !Finite(key.Direction))) {
+            if (!std::isfinite(key.Time) || !Finite(key.Position) ||
+                (key.HasDirection && !Finite(key.Direction))) {
                 KVR_LOG_ERROR(L"Bad key in path %s of group path %s", path.Name.c_str(), name.c_str());
                 Release();
                 return 0;
@@ -117,8 +121,9 @@ int CGroupPathObject::Load(TiXmlElement* group) {
             if (std::isfinite(speed) && speed > 0) total = length / speed;
             if (!std::isfinite(total) || total < 0) total = 0;
             for (size_t i = 0; i < path.Keys.size(); ++i) {
-                float f = length > 0 ? dist[i] / length
-                                     : (path.Keys.size() > 1 ? static_cast<float>(i) / (path.Keys.size() - 1) : 0);
+                float f = length > 0
+                              ? dist[i] / length
+                              : (path.Keys.size() > 1 ? static_cast<float>(i) / (path.Keys.size() - 1) : 0);
                 path.Keys[i].Time = total * f;
             }
         }
@@ -135,7 +140,9 @@ int CGroupPathObject::Load(TiXmlElement* group) {
     return 1;
 }
 
-void CGroupPathObject::ClearObjects() { m_objects.clear(); }
+void CGroupPathObject::ClearObjects() {
+    m_objects.clear();
+}
 
 int CGroupPathObject::AddObject(const wchar_t* pathName, CBaseGeometryObject* object) {
     if (!object || !pathName) return 0;
@@ -155,7 +162,8 @@ int CGroupPathObject::AddObject(const wchar_t* pathName, CBaseGeometryObject* ob
     return 0;
 }
 
-bool CGroupPathObject::Sample(int index, float time, Vec3f& position, Vec3f& direction, bool& hasDirection) const {
+bool CGroupPathObject::Sample(int index, float time, Vec3f& position, Vec3f& direction,
+                              bool& hasDirection) const {
     if (index < 0 || index >= static_cast<int>(m_paths.size())) return false;
     const std::vector<SPathKey>& keys = m_paths[index].Keys;
     size_t i = 0;
@@ -216,7 +224,9 @@ void CGroupPathObject::Update(float dt) {
     Place(m_time);
 }
 
-void CGroupPathObject::Stop() { m_playing = false; }
+void CGroupPathObject::Stop() {
+    m_playing = false;
+}
 
 void CGroupPathObject::GoToEnd() {
     m_time = m_duration;
