@@ -64,7 +64,8 @@ TEST(EmiterStateManager, BadFilesFailWithAMessage) {
         {"<Emiters><Emiter Name='a'/>", 0, L"Load file xml t.xml for particle emiters."},
         {"<Particles/>", 0, L"No find teg <Emiters> in t.xml"},
         {"<Emiters><Emiter Rate='3'/></Emiters>", 1, L"Emiter without name in t.xml"},
-        {"<Emiters><Emiter Name='a'/><Emiter Name='a' Rate='9'/></Emiters>", 1, L"Emiter a defined twice in t.xml"},
+        {"<Emiters><Emiter Name='a'/><Emiter Name='a' Rate='9'/></Emiters>", 1,
+         L"Emiter a defined twice in t.xml"},
         {"<Emiters><Emiter Name='a' Colour='1'/></Emiters>", 1, L"Unknown attribute Colour of emiter a"},
     };
     for (const Case& c : cases) {
@@ -257,7 +258,7 @@ TEST(EmiterRecord, DefaultsAndClear) {
     EXPECT_EQ(r.m_SettingG, 1);
     EXPECT_TRUE(r.m_PointsA.empty());
     EXPECT_TRUE(r.m_PointsB.empty());
-    EXPECT_EQ(r.m_TextureName, L"t.tga"); // kept
+    EXPECT_EQ(r.m_TextureName, L"t.tga");  // kept
     EXPECT_FLOAT_EQ(r.m_Area.Left, -3.0f); // kept
     EXPECT_FALSE(r.m_Region.IsEmpty());    // kept
 }
