@@ -27,7 +27,8 @@ public:
     // Creates what flags name (1 geometry, 2 textures); anything missing is also created at first draw.
     // Returns 1 (0 when the mesh is empty).
     int Load(unsigned long flags);
-    // Frees what flags name (1 geometry unless a CPU copy was asked for, 2 textures). Returns 1.
+    // Frees what flags name (1 device geometry, 2 texture pixels); the CPU copy of the geometry stays.
+    // Returns 1.
     int UnLoad(unsigned long flags);
     // Frees everything; the mesh becomes empty.
     void Release(unsigned long flags = 0);
@@ -75,8 +76,6 @@ protected:
     SAABBox m_Box;
     std::vector<CSubMesh> m_SubMeshes;
     unsigned long m_Flags = 0;
-    // CPU geometry shared by copies; rebuilds a released vertex buffer.
-    std::shared_ptr<const std::vector<std::vector<uint8_t>>> m_Geometry;
 };
 
 } // namespace kvrcore

@@ -61,6 +61,8 @@ public:
     // Internal: shared state used by the render system.
     STextureData* Data() const { return m_data.get(); }
     bool SameImage(const CTexture& o) const { return m_data == o.m_data; }
+    std::shared_ptr<STextureData> SharedData() const { return m_data; }
+    void AttachShared(std::shared_ptr<STextureData> data) { m_data = std::move(data); }
 
 private:
     std::shared_ptr<STextureData> m_data;
@@ -69,5 +71,9 @@ private:
 // Decodes an image file's bytes (TGA, JPG, PNG) into ARGB pixels; false for damaged or unsupported data.
 // Images above 16384 pixels in either direction are refused.
 bool DecodeImage(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint32_t>& argb);
+// Writes ARGB pixels (top row first) as a PNG file at a native path; false on failure.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& argb);
+// PNG bytes of ARGB pixels (empty on failure).
+std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint32_t>& argb);
 
 } // namespace kvrcore
