@@ -60,7 +60,7 @@ public:
     const std::wstring& GetHintText() const { return m_hintText; }
 
     // Animates the image; hides a hint that was not set again since the previous Update.
-    long Update(float dt, CMouseCursor* cursor = nullptr) override;
+    long Update(float dt, CMouseCursor* cursor) override;
     long Update(float dt) { return Update(dt, nullptr); }
     long Render() override;
     long RenderHint();

@@ -143,11 +143,12 @@ long CStaticObject3D::RenderShadow(float dx, float dz, float alpha, float r, flo
     if (!render || !(alpha > 0.0f)) return 0;
     kvrcore::SMaterial keep = render->GetMaterial();
     kvrcore::SMaterial m;
-    m.Diffuse = {r, g, b, a};
+    m.Diffuse = {r, g, b, 1.0f};
     m.Ambient = m.Diffuse;
     render->SetMaterial(m);
+    // The colour's alpha scales the coverage like the alpha argument.
     Mat4f offset = Mat4f::Translation(dx, 0.0f, dz);
-    long res = DrawMesh(alpha, GetEngineSetingID(render, ES_SHADOW), &offset, 0, 0);
+    long res = DrawMesh(alpha * a, GetEngineSetingID(render, ES_SHADOW), &offset, 0, 0);
     render->SetMaterial(keep);
     return res;
 }
