@@ -3,7 +3,10 @@
 #include <tinyxml.h>
 
 #include "KVRCore/DebugLog.h"
+#include "KVRCore/RenderSystem.h"
 #include "KVRFileSystem/FileSystem.h"
+#include "KVRGame/InterfaceFont.h"
+#include "KVRGame/TextManager.h"
 #include "Xml/XmlUtil.h"
 
 CAppConfig g_config;
@@ -83,6 +86,8 @@ void CAppConfig::ReadFonts(const TiXmlElement* fontsElement) {
     for (const TiXmlElement* e = kvrxml::IterateChildrenElementUpper(fontsElement, "Font", nullptr); e;
          e = kvrxml::IterateChildrenElementUpper(fontsElement, "Font", e))
         ReadFont(e);
+    if (const TiXmlElement* d = kvrxml::FirstChildElementUpper(fontsElement, "DefaultInit"))
+        kvrgame::LoadDefaultInitFont(const_cast<TiXmlElement*>(d));
 }
 
 void CAppConfig::ReadFont(const TiXmlElement* fontElement) {
@@ -114,6 +119,8 @@ void CAppConfig::ReadText(const TiXmlElement* textElement) {
     if (!textElement) return;
     AppendEach(textElement, "File", "Name", textFiles);
     AppendEach(textElement, "AddRoot", "Name", textRoots);
+    if (const TiXmlElement* d = kvrxml::FirstChildElementUpper(textElement, "DefaultInit"))
+        kvrgame::LoadDefaultInitText(const_cast<TiXmlElement*>(d));
 }
 
 void CAppConfig::ReadLogo(const TiXmlElement* logoElement) {
@@ -138,5 +145,51 @@ bool CAppConfig::InitFileSystem(kvrfile::CFileSystem* fileSystem) {
         for (const auto& path : *list)
             if (fileSystem->InsertPath(path.c_str(), kind) < 0)
                 KVR_LOG_WARNING(L"Search folder %s is not found.", path.c_str());
+    return true;
+}
+
+bool CAppConfig::InitRender(kvrcore::CRenderSystem* render) {
+    if (!render) return false;
+    for (const auto& file : renderSettingFiles) {
+        if (render->GetRenderSetingsManager()->LoadSetingsFromXml(file.c_str(), 1) < 0) {
+            KVR_LOG_ERROR(L"Init render setings. File %s", file.c_str());
+            return false;
+        }
+    }
+    for (const auto& font : fonts) {
+        if (!font.FontName.empty()) {
+            for (const auto& face : font.subFonts) {
+                if (!face.FileEffect.empty()) {
+                    if (render->AddResourceFontEffect(font.FontName.c_str(), face.FileFont.c_str(),
+                                                      face.FileEffect.c_str(), face.FileMetrik.c_str()) < 0) {
+                        KVR_LOG_ERROR(L"No add ResourceFontEffect %s.", face.FileMetrik.c_str());
+                        return false;
+                    }
+                } else if (render->AddResourceFont(font.FontName.c_str(), face.FileFont.c_str(),
+                                                   face.FileMetrik.c_str()) < 0) {
+                    KVR_LOG_ERROR(L"No add ResourceFont %s.", face.FileMetrik.c_str());
+                    return false;
+                }
+            }
+        } else if (!font.FileEffect.empty()) {
+            if (render->AddResourceFontEffect(font.FileFont.c_str(), font.FileEffect.c_str(),
+                                              font.FileMetrik.c_str()) < 0) {
+                KVR_LOG_ERROR(L"No add ResourceFontEffect %s.", font.FileMetrik.c_str());
+                return false;
+            }
+        } else if (render->AddResourceFont(font.FileFont.c_str(), font.FileMetrik.c_str()) < 0) {
+            KVR_LOG_ERROR(L"No add ResourceFont %s.", font.FileMetrik.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CAppConfig::InitTextManager(kvrgame::CTextManager* textManager) {
+    if (!textManager) return false;
+    for (const auto& root : textRoots)
+        if (!root.empty()) textManager->AddGroupRoot(root);
+    for (const auto& file : textFiles)
+        if (!textManager->Load(file)) KVR_LOG_ERROR(L"Load text from file %s", file.c_str());
     return true;
 }

@@ -9,6 +9,12 @@ class TiXmlElement;
 namespace kvrfile {
 class CFileSystem;
 }
+namespace kvrcore {
+class CRenderSystem;
+}
+namespace kvrgame {
+class CTextManager;
+}
 
 // One face of a named font.
 struct SSubFontInfo {
@@ -36,6 +42,12 @@ public:
     // Mounts the packs, then registers the search paths: models, textures, sounds, xml, videos, animations.
     // False only for a null file system.
     bool InitFileSystem(kvrfile::CFileSystem* fileSystem);
+    // Loads the render-settings files and registers the fonts; false for a null render system or at the first
+    // failure (logged).
+    bool InitRender(kvrcore::CRenderSystem* render);
+    // Registers the text roots and loads the text files (a file that does not load is logged and skipped);
+    // false only for a null text manager.
+    bool InitTextManager(kvrgame::CTextManager* textManager);
     int IsCheatOn() const { return cheatOn; }
     void Clear();
 

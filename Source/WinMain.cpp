@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "AppConfig.h"
+#include "GameApp.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/Random.h"
 #include "KVRCore/Text.h"
@@ -71,6 +72,7 @@ SUserDataDir BuildUserDataDir(const std::wstring& appDataDir, const std::wstring
 int WinMain() {
     g_defaultTitle = L"Brindlecourt";
     g_startup = 1;
+    g_closePosted = 0;
 
     g_startDir = SelectStartDir();
     bool configRead = g_config.LoadFromXml(kConfigFileName);
@@ -91,8 +93,26 @@ int WinMain() {
 
     kvrcore::GameRandom().SeedRand(static_cast<uint32_t>(std::time(nullptr)));
 
-    const wchar_t* stop = L"Start-up stops: the application object is not part of this build.";
-    KVR_LOG_ERROR(L"%s", stop);
-    std::fprintf(stderr, "Quorvane_Duskmere: %s\n", kvrcore::WideToUtf8(stop).c_str());
-    return 1;
+    g_gameApp = new CGameApp();
+    KVR_LOG_INFO(L"New App. OK.");
+
+    if (!g_gameApp->Init(L"game.ini")) {
+        KVR_LOG_ERROR(L"Init game app!!!");
+    } else {
+        if (g_gameApp->InitGame()) {
+            g_startup = 0;
+            g_gameApp->Run();
+        } else {
+            KVR_LOG_ERROR(L"Init game!!!");
+        }
+        g_gameApp->ReleaseGame();
+    }
+
+    if (g_gameApp) {
+        g_gameApp->Release();
+        delete g_gameApp;
+        g_gameApp = nullptr;
+    }
+    KVR_LOG_INFO(L"WinApp. OK.");
+    return 0;
 }

@@ -113,10 +113,11 @@ protected:
     kvrtest::CScopedEnv xdg{"XDG_DATA_HOME", dir.Path("xdg")};
 };
 
+// A game folder without data: the application object fails its start-up and WinMain still returns 0.
 TEST_F(WinMainRun, OpensTheLogsInTheUserFolderAndStops) {
     kvrcore::CDebugCapture log;
     time_t before = std::time(nullptr);
-    EXPECT_EQ(Run("<Config><SaveDir Value=\"Brindlecourt\"/><CheatOn/></Config>"), 1);
+    EXPECT_EQ(Run("<Config><SaveDir Value=\"Brindlecourt\"/><CheatOn/></Config>"), 0);
     time_t after = std::time(nullptr);
 
     EXPECT_EQ(g_defaultTitle, L"Brindlecourt");
@@ -129,7 +130,9 @@ TEST_F(WinMainRun, OpensTheLogsInTheUserFolderAndStops) {
     ASSERT_FALSE(log.Records().empty());
     EXPECT_EQ(log.Records()[0].text, L"WinMain. Beg.");
     EXPECT_EQ(log.Records()[0].mark, kvrcore::EDebugMark::Info);
-    EXPECT_EQ(log.Records().back().mark, kvrcore::EDebugMark::Error);
+    EXPECT_TRUE(log.Has(L"New App. OK.", kvrcore::EDebugMark::Info));
+    EXPECT_TRUE(log.Has(L"Init game app!!!", kvrcore::EDebugMark::Error));
+    EXPECT_EQ(log.Records().back().text, L"WinApp. OK.");
     kvrcore::ReleaseDebugSystem();
     EXPECT_NE(dir.Read("xdg/Orsolin Entertainment/Brindlecourt/log.html").find("WinMain. Beg."),
               std::string::npos);
@@ -142,7 +145,7 @@ TEST_F(WinMainRun, OpensTheLogsInTheUserFolderAndStops) {
 
 TEST_F(WinMainRun, RefusedSaveDirIsLoggedAndTheDefaultFolderUsed) {
     kvrcore::CDebugCapture log;
-    EXPECT_EQ(Run("<Config><SaveDir Value=\"..\\..\\Escape\"/></Config>"), 1);
+    EXPECT_EQ(Run("<Config><SaveDir Value=\"..\\..\\Escape\"/></Config>"), 0);
     EXPECT_EQ(g_userDataDir, dir.WPath("xdg/Orsolin Entertainment"));
     EXPECT_TRUE(dir.Exists("xdg/Orsolin Entertainment/log.html"));
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"DataLoc", "xdg"}));
@@ -156,7 +159,7 @@ TEST_F(WinMainRun, RefusedSaveDirIsLoggedAndTheDefaultFolderUsed) {
 
 TEST_F(WinMainRun, UnreadableConfigurationUsesTheMakersFolder) {
     kvrcore::CDebugCapture log;
-    EXPECT_EQ(Run("<Settings/>"), 1);
+    EXPECT_EQ(Run("<Settings/>"), 0);
     EXPECT_EQ(g_userDataDir, dir.WPath("xdg/Orsolin Entertainment"));
     EXPECT_EQ(g_config.IsCheatOn(), 0);
     ASSERT_GE(log.Records().size(), 2u);
