@@ -23,6 +23,8 @@ const wchar_t CLoadProgress::kModelFile[] = L"BK_main_menu.KVRM";
 
 CLoadProgress::CLoadProgress() = default;
 
+CLoadProgress::CLoadProgress(kvrcore::CTimer::Clock clock) : timer(std::move(clock)) {}
+
 CLoadProgress::~CLoadProgress() {
     Release();
     delete tracker;

@@ -24,6 +24,8 @@ public:
     static const wchar_t kModelFile[];
 
     CLoadProgress();
+    // The step timer on a given clock (tests).
+    explicit CLoadProgress(kvrcore::CTimer::Clock clock);
     ~CLoadProgress();
     CLoadProgress(const CLoadProgress&) = delete;
     CLoadProgress& operator=(const CLoadProgress&) = delete;

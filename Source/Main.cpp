@@ -1,4 +1,6 @@
 // Program entry: everything happens in WinMain.
 int WinMain();
 
-int main() { return WinMain(); }
+int main() {
+    return WinMain();
+}
