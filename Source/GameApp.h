@@ -54,7 +54,7 @@ public:
     int InitSound();
     int InitVideo();
     // The display mode of g_devParams in g_displayModes (refresh rate adjusted); 1 when found.
-    int FindBestMode();
+    static int FindBestMode();
 
     int Update(float dt);
     int Render(float dt);
