@@ -1,0 +1,194 @@
+// The whole program on the sample data, headless: start-up, the loading screen drawn in a real window, the
+// stop at the first loader this program does not have yet, and a clean shutdown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <SDL.h>
+
+#include "AppConfig.h"
+#include "Game.h"
+#include "GameApp.h"
+#include "KVRCore/DebugLog.h"
+#include "KVRCore/InputSystem.h"
+#include "KVRCore/RenderSystem.h"
+#include "KVRFileSystem/FileSystem.h"
+#include "KVRGame/GameCore.h"
+#include "LoadProgress.h"
+#include "Logo.h"
+#include "Profiles/PlayerProfile.h"
+#include "Profiles/ProfileManager.h"
+#include "Platform/Platform.h"
+#include "WinMain.h"
+#include "unit/Platform/TestDir.h"
+
+namespace {
+
+const char kUser[] = "xdg/Orsolin Entertainment/Brindlecourt";
+
+class ShellRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::chdir(KVR_GAMEDATA_DIR), 0);
+        dir.Write(std::string(kUser) + "/game.ini", "[Video]\nFullScreen=0\nWidth=1024\nHeight=768\n");
+        // A player placed in "Users", written as the game writes it.
+        CProfileManager manager;
+        manager.SetBaseFolder(dir.WPath(kUser));
+        CPlayerProfile anna;
+        anna.name = L"Anna";
+        anna.resumeStep = L"Step_003";
+        anna.musicVolume = 0.5f;
+        anna.videoWidth = 1024;
+        anna.videoHeight = 768;
+        manager.SaveUser(anna);
+        profileBytes = dir.Read(std::string(kUser) + "/Users/Anna.dat");
+        ASSERT_FALSE(profileBytes.empty());
+    }
+    void TearDown() override {
+        kvrcore::ReleaseDebugSystem();
+        kvrsound::SoundLog().Close();
+        kvrvideo::VideoLog().Close();
+        kvrfile::CFileSystem::Instance().Release();
+        g_config.Clear();
+        g_profile = CPlayerProfile();
+    }
+
+    std::string User(const std::string& name) { return std::string(kUser) + "/" + name; }
+
+    kvrtest::CTestDir dir;
+    kvrtest::CKeepWorkingDir keep;
+    kvrtest::CScopedEnv xdg{"XDG_DATA_HOME", dir.Path("xdg")};
+    std::string profileBytes;
+};
+
+// Counts the distinct colours of a frame.
+size_t Colours(const std::vector<uint32_t>& px) {
+    std::vector<uint32_t> c(px);
+    for (auto& p : c) p &= 0xFFFFFF;
+    std::sort(c.begin(), c.end());
+    return static_cast<size_t>(std::unique(c.begin(), c.end()) - c.begin());
+}
+
+TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
+    kvrcore::CDebugCapture log;
+    EXPECT_EQ(WinMain(), 0);
+
+    // The start-up messages in their order, then the stop.
+    const wchar_t* const order[] = {L"WinMain. Beg.",
+                                    L"New App. OK.",
+                                    L"Init. Beg",
+                                    L"Read info for ini. OK.",
+                                    L"FindMode. OK.",
+                                    L"FindBestMode. OK.",
+                                    L"Init window [OK].",
+                                    L"Init render [OK].",
+                                    L"Init input [OK].",
+                                    L"Init sound [OK].",
+                                    L"Init video [OK].",
+                                    L"Init all global. OK.",
+                                    L"Init. OK.",
+                                    L"Init Load Progress. OK.",
+                                    L"Game init [OK].",
+                                    L"load steps!!!",
+                                    L"Start game.",
+                                    L"Game Release Beg.",
+                                    L"Game Release OK.",
+                                    L"App Release Beg.",
+                                    L"GameCore Release OK.",
+                                    L"WinApp. OK."};
+    size_t at = 0;
+    for (const auto& r : log.Records())
+        if (at < std::size(order) && r.text == order[at]) ++at;
+    ASSERT_EQ(at, std::size(order)) << "missing " << kvrcore::WideToUtf8(order[at]);
+    for (const wchar_t* fatal : {L"load steps!!!", L"Start game."})
+        EXPECT_TRUE(log.Has(fatal, kvrcore::EDebugMark::Error));
+    // The engine loaded what this program has: no error before the stop.
+    for (const auto& r : log.Records()) {
+        if (r.text == L"load steps!!!") break;
+        if (r.mark == kvrcore::EDebugMark::Error && r.text.rfind(L"Texture not found", 0) != 0 &&
+            r.text != L"The story logic is not part of this program.")
+            ADD_FAILURE() << kvrcore::WideToUtf8(r.text);
+    }
+
+    kvrcore::ReleaseDebugSystem();
+    std::string html = dir.Read(User("log.html"));
+    EXPECT_NE(html.find("Init Load Progress. OK."), std::string::npos);
+    EXPECT_NE(html.find("load steps!!!"), std::string::npos);
+
+    // The player was loaded, selected and written back unchanged.
+    EXPECT_EQ(dir.Read(User("Users/Anna.dat")), profileBytes);
+    std::string ini = dir.Read(User("game.ini"));
+    EXPECT_NE(ini.find("PlayerName=Anna"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("SoundVolume=1.000000"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("RefreshRate="), std::string::npos) << ini;
+    // One step time per loading step taken: the start, the sounds after the first, sounds and emitters.
+    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + 5 + 2));
+}
+
+// The same start-up step by step, to look at what the loading screen draws in the real window.
+TEST_F(ShellRun, LoadingScreenShowsTheLogoAndThenTheBar) {
+    // A previous run of 60 steps over 6 s, so that the bar moves as the steps go on.
+    std::vector<float> times;
+    for (int i = 1; i <= 60; ++i) times.push_back(0.1f * static_cast<float>(i));
+    std::string bytes(times.size() * 4, '\0');
+    std::memcpy(bytes.data(), times.data(), bytes.size());
+    dir.Write(User("progressInfo"), bytes);
+
+    g_startDir = kvrplatform::GetCurrentDir();
+    ASSERT_TRUE(g_config.LoadFromXml(L"DataLoc\\config.xml"));
+    g_userDataDir = dir.WPath(kUser);
+    g_startup = 1;
+    auto* app = new CGameApp();
+    ASSERT_EQ(app->Init(L"game.ini"), 1);
+    ASSERT_EQ(app->InitGame(), 1);
+    g_startup = 0;
+    kvrcore::CRenderSystem* render = app->GetCore()->GetRender();
+    kvrcore::CInputSystem* input = app->GetCore()->GetInput();
+    ASSERT_NE(g_loadProgress, nullptr);
+    ASSERT_NE(g_loadProgress->GetLogo(), nullptr);
+
+    auto step = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        g_loadProgress->Update(0);
+    };
+    auto click = [&] {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        input->OnEvent(e);
+        e.type = SDL_MOUSEBUTTONUP;
+        input->OnEvent(e);
+    };
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+
+    // The first logo image fully shown.
+    for (int i = 0; i < 7; ++i) step();
+    ASSERT_TRUE(render->ReadPixels(px, w, h));
+    EXPECT_GT(Colours(px), 4u);
+    EXPECT_EQ(g_loadProgress->GetLogo()->GetCurrent(), 0);
+    render->SaveScreenshot(std::string(KVR_BINARY_DIR) + "/shell_logo.png");
+
+    // Clicks skip both images (the sample logo allows it); then the bar.
+    for (int image = 0; image < 2; ++image) {
+        click();
+        for (int i = 0; i < 6; ++i) step();
+    }
+    EXPECT_EQ(g_loadProgress->IsLogoDone(), 1);
+    for (int i = 0; i < 10; ++i) step();
+    EXPECT_GT(g_loadProgress->GetPercent(), g_loadProgress->GetStartPercent());
+    ASSERT_TRUE(render->ReadPixels(px, w, h));
+    EXPECT_GT(Colours(px), 4u);
+    render->SaveScreenshot(std::string(KVR_BINARY_DIR) + "/shell_bar.png");
+
+    app->Run(); // stops at the first missing loader
+    app->ReleaseGame();
+    app->Release();
+    delete app;
+    EXPECT_EQ(g_gameApp, nullptr);
+}
+
+} // namespace
