@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <sched.h>
 
 #include "AppConfig.h"
 #include "GameApp.h"
@@ -69,7 +70,24 @@ SUserDataDir BuildUserDataDir(const std::wstring& appDataDir, const std::wstring
     return out;
 }
 
+namespace {
+// The calling thread runs on the first processor it may use from now on.
+void PinToFirstProcessor() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed)) continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        sched_setaffinity(0, sizeof one, &one);
+        return;
+    }
+}
+} // namespace
+
 int WinMain() {
+    PinToFirstProcessor();
     g_defaultTitle = L"Brindlecourt";
     g_startup = 1;
     g_closePosted = 0;

@@ -1,4 +1,5 @@
 #include <ctime>
+#include <sched.h>
 #include <string>
 #include <unistd.h>
 
@@ -122,6 +123,9 @@ TEST_F(WinMainRun, OpensTheLogsInTheUserFolderAndStops) {
 
     EXPECT_EQ(g_defaultTitle, L"Brindlecourt");
     EXPECT_EQ(g_startup, 1);
+    cpu_set_t cpus;
+    ASSERT_EQ(sched_getaffinity(0, sizeof cpus, &cpus), 0);
+    EXPECT_EQ(CPU_COUNT(&cpus), 1); // pinned to one processor
     EXPECT_EQ(g_startDir, dir.WPath());
     EXPECT_EQ(g_config.IsCheatOn(), 1);
     EXPECT_EQ(g_userDataDir, dir.WPath("xdg/Orsolin Entertainment/Brindlecourt"));
