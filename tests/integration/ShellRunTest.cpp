@@ -15,6 +15,7 @@
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/InputSystem.h"
 #include "KVRCore/RenderSystem.h"
+#include "KVRCore/WindowSystem.h"
 #include "KVRFileSystem/FileSystem.h"
 #include "KVRGame/GameCore.h"
 #include "LoadProgress.h"
@@ -24,6 +25,7 @@
 #include "Platform/Platform.h"
 #include "WinMain.h"
 #include "unit/Platform/TestDir.h"
+#include "unit/Shell/ShellDoubles.h"
 
 namespace {
 
@@ -189,6 +191,66 @@ TEST_F(ShellRun, LoadingScreenShowsTheLogoAndThenTheBar) {
     app->Release();
     delete app;
     EXPECT_EQ(g_gameApp, nullptr);
+}
+
+// With the story logic and the menus stood in for by doubles, start-up completes and the frame loop runs:
+// the loading screen, the passage, the main menu, then the window's close button ends the program through
+// the quit screen and the window's own release path.
+TEST_F(ShellRun, FrameLoopRunsUntilTheWindowIsClosed) {
+    shelltest::Journal().Clear();
+    shelltest::CFakeFactory factory;
+    CGame::SetFactory(&factory);
+    long frames = 0;
+    int menuFrames = 0;
+
+    g_startDir = kvrplatform::GetCurrentDir();
+    ASSERT_TRUE(g_config.LoadFromXml(L"DataLoc\\config.xml"));
+    g_userDataDir = dir.WPath(kUser);
+    g_startup = 1;
+    g_closePosted = 0;
+    kvrcore::CDebugCapture log;
+    auto* app = new CGameApp();
+    ASSERT_EQ(app->Init(L"game.ini"), 1);
+    ASSERT_EQ(app->InitGame(), 1);
+    g_startup = 0;
+    // The main menu closes the window after a few frames of its own.
+    kvrcore::CWindowSystem* window = app->GetCore()->GetWindow();
+    factory.onMenu = [&](CShellMenu* m) {
+        if (auto* main = dynamic_cast<shelltest::CFakeMainMenu*>(m)) {
+            main->backgroundResult = 0; // the passage is over at once
+            main->onUpdate = [&] {
+                if (++menuFrames == 5) window->PostClose();
+            };
+        }
+    };
+    // Should the menu never come, the window is closed after a while all the same.
+    SDL_TimerID guard = SDL_AddTimer(
+        60000,
+        [](Uint32, void* w) -> Uint32 {
+            static_cast<kvrcore::CWindowSystem*>(w)->PostClose();
+            return 0;
+        },
+        window);
+    app->Run();
+    SDL_RemoveTimer(guard);
+    frames = app->GetFrameCount();
+    app->ReleaseGame();
+    app->Release();
+    delete app;
+    CGame::SetFactory(nullptr);
+
+    EXPECT_GT(frames, 5);
+    EXPECT_EQ(menuFrames, 6); // the frame that takes the close request still updates the menu
+    EXPECT_TRUE(log.Has(L"Start game [OK]."));
+    EXPECT_TRUE(log.Has(L"Update game.", kvrcore::EDebugMark::Error)); // the quit screen ends the loop
+    EXPECT_TRUE(log.Has(L"Release No Window Beg."));
+    EXPECT_TRUE(log.Has(L"FileSystem Release OK."));
+    EXPECT_TRUE(shelltest::Journal().Has("main.Refresh"));
+    EXPECT_TRUE(shelltest::Journal().Has("logic.LoadLogic"));
+    EXPECT_EQ(dir.Read(User("Users/Anna.dat")).empty(), false);
+    EXPECT_EQ(g_gameApp, nullptr);
+    // Every loading step of the complete start-up was recorded.
+    EXPECT_GT(dir.Read(User("progressInfo")).size(), 4u * 30);
 }
 
 } // namespace

@@ -159,6 +159,8 @@ public:
     std::string logicFailing;
     int missing = -1;
     int failing = -1;
+    // Called with every interface object made.
+    std::function<void(CShellMenu*)> onMenu;
 
     CShellLogic* CreateLogic(kvrgame::CGameCore*) override {
         if (!withLogic) return nullptr;
@@ -174,8 +176,9 @@ public:
         if (which == MENU_VIDEO) return Loading(new CFakeVideoMenu(), load);
         return Loading(new CFakeMenu(MenuName(which)), load);
     }
-    template <class T> static T* Loading(T* menu, int load) {
+    template <class T> T* Loading(T* menu, int load) {
         menu->loadResult = load;
+        if (onMenu) onMenu(menu);
         return menu;
     }
 };
