@@ -67,6 +67,7 @@ protected:
         g_deviceRequest = g_deviceResult = 0;
     }
     void TearDown() override {
+        if (g_gameApp) g_gameApp->ReleaseGame();
         delete g_gameApp;
         g_startup = 0;
         kvrfile::CFileSystem::Instance().Release();

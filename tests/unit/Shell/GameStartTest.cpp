@@ -277,6 +277,8 @@ TEST_F(GameStart, SoundsAndEmittersAreLoadedBeforeTheStory) {
     env.core->SetParticleStateManager(nullptr);
     g_particleStates = nullptr;
     EXPECT_EQ(game->LoadEmitters(), 1);
+    delete g_logic; // made by the first start
+    g_logic = nullptr;
     kvrfile::CFileSystem::Instance().AddMemoryFile(L"DataLoc\\Sounds\\Sounds.xml", std::string("<Other/>"));
     log.Clear();
     EXPECT_EQ(game->Start(), 0);
