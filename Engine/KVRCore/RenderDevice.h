@@ -33,6 +33,7 @@ struct STextureData {
     unsigned glId = 0;
     unsigned glGeneration = 0;
     bool dirty = true; // pixels changed since the last upload
+    int glFilter = -1; // filter last set on the device texture
     STextureData();
     ~STextureData();
 };
