@@ -53,6 +53,8 @@ struct SVertexBufferData {
 // Texture by file name, shared with every other load of the same name (ignoring case) while it lives.
 // Negative on failure (logged).
 int LoadSharedTexture(const std::wstring& name, CTexture& texture, bool loadNow);
+// Reads the pixels of a named texture that holds none; false (logged) when the file is missing or damaged.
+bool LoadTexturePixels(STextureData& data);
 // Drops the device copies of a buffer or texture (the CPU copy stays).
 void UnloadDeviceBuffer(struct SVertexBufferData* data);
 

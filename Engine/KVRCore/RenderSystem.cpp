@@ -519,9 +519,7 @@ void SRenderSystemImpl::DestroyDevice() {
 bool SRenderSystemImpl::UploadTexture(STextureData* t) {
     if (t->pixels.empty()) {
         if (!t->fromFile) return false;
-        CTexture tmp;
-        tmp.AttachShared(std::shared_ptr<STextureData>(std::shared_ptr<STextureData>{}, t));
-        if (tmp.Load() != 1) return false;
+        if (!LoadTexturePixels(*t)) return false;
     }
     const bool fresh = t->glId == 0 || t->glGeneration != g_generation;
     if (fresh) {
