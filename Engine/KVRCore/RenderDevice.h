@@ -32,8 +32,9 @@ struct STextureData {
     bool smooth = true;
     unsigned glId = 0;
     unsigned glGeneration = 0;
-    bool dirty = true; // pixels changed since the last upload
-    int glFilter = -1; // filter last set on the device texture
+    bool dirty = true;       // pixels changed since the last upload
+    int glFilter = -1;       // filter last set on the device texture
+    bool loadFailed = false; // a load at first use failed: not retried at every draw
     STextureData();
     ~STextureData();
 };

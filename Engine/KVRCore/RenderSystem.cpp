@@ -519,7 +519,11 @@ void SRenderSystemImpl::DestroyDevice() {
 bool SRenderSystemImpl::UploadTexture(STextureData* t) {
     if (t->pixels.empty()) {
         if (!t->fromFile) return false;
-        if (!LoadTexturePixels(*t)) return false;
+        if (t->loadFailed) return false;
+        if (!LoadTexturePixels(*t)) {
+            t->loadFailed = true;
+            return false;
+        }
     }
     const bool fresh = t->glId == 0 || t->glGeneration != g_generation;
     if (fresh) {

@@ -155,7 +155,9 @@ bool LoadTexturePixels(STextureData& data) {
 }
 
 int CTexture::Load() {
-    return m_data && LoadTexturePixels(*m_data) ? 1 : 0;
+    if (!m_data) return 0;
+    m_data->loadFailed = false; // an explicit load tries the file again
+    return LoadTexturePixels(*m_data) ? 1 : 0;
 }
 
 int CTexture::UnLoad() {

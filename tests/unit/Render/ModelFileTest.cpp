@@ -222,6 +222,15 @@ TEST_F(ModelFiles, LoadFlagsOnlyDecideWhenResourcesAreMade) {
     lazy.Release();
     EXPECT_TRUE(lazy.Empty());
     EXPECT_LT(render.RenderMesh(lazy, 0, 1), 0);
+    // A texture whose file went away is reported once, not at every draw; the mesh still draws (untextured).
+    kvrfile::CFileSystem::Instance().RemoveMemoryFile(L"Render\\red.png");
+    other.UnLoad(2);
+    CDebugCapture log;
+    render.SetTransform(TS_WORLD, other.GetTransform());
+    EXPECT_GE(render.RenderMesh(other, 0, 1), 0);
+    EXPECT_GE(render.RenderMesh(other, 0, 1), 0);
+    EXPECT_EQ(log.Records().size(), 1u);
+    EXPECT_TRUE(NearColor(AtDesign(256, 384), 0xFFFFFFFF));
 }
 
 TEST_F(ModelFiles, RebuildKeepsManagedResourcesDrawable) {
