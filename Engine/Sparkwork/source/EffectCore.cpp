@@ -90,11 +90,15 @@ int CEffectCore::LoadEmmiter(TiXmlElement* element, unsigned long flags) {
                 typeText.c_str(), m_folder.c_str());
     }
     int count = kvrxml::AttrInt(element, "ParticlesCount", 1000);
-    if (count < 0 || count > kMaxParticlesCount) {
-        const int used = count < 0 ? 0 : kMaxParticlesCount;
+    long long used = 0;
+    for (CEmitterCore* e : m_emitters) used += std::max(0, e->ParticlesCount());
+    const int room =
+        static_cast<int>(std::max(0LL, std::min<long long>(kMaxParticlesCount, kMaxEffectParticles - used)));
+    if (count < 0 || count > room) {
+        const int allowed = count < 0 ? 0 : room;
         KVR_LOG_WARNING(L"ParticleEffect->LoadEmmiter(), ParticlesCount %d in %s is out of range, %d is used",
-                        count, m_folder.c_str(), used);
-        count = used;
+                        count, m_folder.c_str(), allowed);
+        count = allowed;
     }
 
     CEmitterCore* emitter = GetEmitterInstance(type, count);

@@ -25,6 +25,11 @@ TEST(SparkworkEmitter, DefaultsAndCounts) {
     EXPECT_EQ(e.Length(), 200.0f);
     EXPECT_EQ(e.GetCalculateMaxCountParticles(), 62); // (1 + 0) * 20 * (3 + 0) + 2
     EXPECT_EQ(e.GetMaxLifeParticle(), 3.0f);
+    e.m_particleLiveTime.value = -1.6f; // truncation toward zero: int(-1.6 * 20) + 2
+    EXPECT_EQ(e.GetCalculateMaxCountParticles(), -30);
+    e.m_particlesPerTick = {2147483647, 2147483647}; // beyond any pool: the largest one
+    e.m_particleLiveTime.value = 3.0f;
+    EXPECT_EQ(e.GetCalculateMaxCountParticles(), kMaxParticlesCount + 2);
 }
 
 TEST(SparkworkEmitter, ReleaseDrawsInOrder) {

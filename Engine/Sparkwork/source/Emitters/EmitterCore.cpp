@@ -655,12 +655,14 @@ void CEmitterCore::CloneBaseSettings(CEmitterCore* t) {
 }
 
 int CEmitterCore::GetCalculateMaxCountParticles() {
-    const float perTick = static_cast<float>(m_particlesPerTick.value + m_particlesPerTick.variation);
+    const float perTick =
+        static_cast<float>(static_cast<long long>(m_particlesPerTick.value) + m_particlesPerTick.variation);
     const float count =
         perTick * m_ticksPerSecond * (m_particleLiveTime.value + m_particleLiveTime.variation);
-    // Out-of-range products (and NaN) would not convert; the largest pool is the limit anyway.
-    if (!(count > -1.0f)) return 2;
+    // NaN and products beyond int would not convert; counts past the largest pool are not built anyway.
+    if (std::isnan(count)) return 2;
     if (count >= static_cast<float>(kMaxParticlesCount)) return kMaxParticlesCount + 2;
+    if (count <= -1.0e9f) return -1000000000 + 2;
     return static_cast<int>(count) + 2;
 }
 

@@ -37,6 +37,8 @@ constexpr unsigned long kLoadParticles = 1;
 constexpr unsigned long kLoadTexture = 2;
 // Pools larger than this are not built from effect files or computed counts (the memory stays bounded).
 constexpr int kMaxParticlesCount = 100000;
+// All emitters of one effect together (an effect file of many large emitters stays bounded too).
+constexpr int kMaxEffectParticles = 250000;
 
 // One vertex of stream 0: 20 bytes.
 struct SParticleVertex {
