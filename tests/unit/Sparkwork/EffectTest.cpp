@@ -28,13 +28,13 @@ int LoadFixture(CEffectCore& fx, const wchar_t* name, int infinity = 0) {
 }
 
 // An effect in memory whose emitters are given as XML.
-int LoadText(CEffectCore& fx, const std::string& emitters, int infinity = 0) {
+int LoadText(CEffectCore& fx, const std::string& emitters, int infinity = 0, unsigned long flags = 11) {
     static int n = 0;
     const std::wstring folder = L"Mem/Effect" + std::to_wstring(++n);
     kvrfile::CFileSystem::Instance().AddMemoryFile(folder + L"/SettingsParticleEffect.xml",
                                                    "<ParticleEffect><EffectSettings><Emitters>" + emitters +
                                                        "</Emitters></EffectSettings></ParticleEffect>");
-    return fx.LoadEffect(folder.c_str(), infinity, 11);
+    return fx.LoadEffect(folder.c_str(), infinity, flags);
 }
 
 const char* kTexture = R"(<ParticleType Value="Texture"/><FileName Value="a.tga"/>)";
@@ -200,6 +200,20 @@ TEST(SparkworkEffectFile, ZeroAndNegativeValuesNeitherCrashNorHang) {
               fx[8]->LiveCount()); // the interpolators divide by zero: quads still written
     fx.Update(1000.0f);            // a long stall
     EXPECT_EQ(fx[3]->LiveCount(), 0);
+}
+
+TEST(SparkworkEffectFile, ParticleBudgetOfOneEffect) {
+    kvrcore::CDebugCapture log;
+    CEffectCore fx; // flags 2: capacities only, no particles made
+    ASSERT_EQ(LoadText(fx, R"(<Emitter ParticlesCount="100000"/><Emitter ParticlesCount="100000"/>
+                             <Emitter ParticlesCount="100000"/><Emitter ParticlesCount="7"/>)",
+                       0, 2),
+              1);
+    ASSERT_EQ(fx.Count(), 4);
+    EXPECT_EQ(fx[1]->ParticlesCount(), 100000);
+    EXPECT_EQ(fx[2]->ParticlesCount(), 50000);
+    EXPECT_EQ(fx[3]->ParticlesCount(), 0);
+    EXPECT_EQ(log.Records().size(), 2u + 4u); // two clamps, and four emitters without a file name
 }
 
 TEST(SparkworkEffect, PreWarmStepCount) {

@@ -355,6 +355,18 @@ TEST(SparkworkEmitter, BuildingByFlagsAndUnloading) {
     EXPECT_EQ(e->Vertices().size(), 30u);
     e->ReCalculateNewCountParticles();
     EXPECT_EQ(e->ParticlesCount(), 62);
+
+    // Changing the particle type rebuilds from scratch; model particles come from the drawing side.
+    Frame(*e, 0.1f, 0.05f);
+    e->SetParticleType(ModelParticleType);
+    EXPECT_EQ(e->LiveCount(), 0);
+    EXPECT_EQ(e->Pool().Held(), 0);
+    EXPECT_FALSE(e->HasVertexArrays());
+    e->SetParticleType(static_cast<ParticleTypes>(5)); // neither: nothing is built or drawn
+    EXPECT_EQ(e->Pool().Held(), 0);
+    e->SetParticleType(TextureParticleType);
+    EXPECT_EQ(e->Pool().Held(), 62);
+    EXPECT_TRUE(e->HasVertexArrays());
 }
 
 TEST(SparkworkEmitter, ModelParticlesWaitForTheDrawingSide) {

@@ -184,3 +184,59 @@ TEST(SparkworkSplineEmitter, MissingPointModelFailsTheEmitter) {
                 kvrcore::EDebugMark::Error));
     EXPECT_EQ(e.Pool().Held(), 0); // the basic buffers are not built
 }
+
+TEST(SparkworkLineEmitter, SeededStartsFollowTheDrawOrder) {
+    ScopedSeed seed(31);
+    auto e = MakeEmitter(R"(<Length Value="40"/><Angle Value="0.5"/>
+        <OffsetStartPosition X="2" Y="9" Z="3"/><EmitterPosition X="1" Y="2" Z="3"/><ParticleLiveTime Value="100"/>
+        <ReleaseSpeed><Value X="3" Y="0" Z="4"/><Variation X="0" Z="0"/></ReleaseSpeed>
+        <Rectilinear Value="1"/><EmitBothWays Value="1"/>)",
+                         10, LineEmitterType);
+    e->SetOwnerPosition({10, 20, 30});
+    const uint32_t before = SparkworkRandom().State();
+    const auto ps = Release(*e, 1);
+    ASSERT_EQ(ps.size(), 1u);
+    Replay r(before);
+    const float t = r.Offset(20.0f); // the line's draw comes first
+    const float c = std::cos(0.5f), s = std::sin(0.5f);
+    const float x = (11 + t * c) + r.Offset(2), z = (33 + t * s) + r.Offset(3);
+    EXPECT_EQ(ps[0].position, V3(x, 22, z));
+    const bool flip = r.Rand() % 2 == 1;
+    EXPECT_EQ(ps[0].velocity.x, flip ? -(5 * s) : 5 * s);
+    EXPECT_EQ(ps[0].velocity.z, flip ? 5 * c : -(5 * c));
+    EXPECT_EQ(r.r.State(), SparkworkRandom().State());
+}
+
+TEST(SparkworkSplineEmitter, SeededStartsFollowTheDrawOrder) {
+    TestPoints source;
+    source.files[L"p"] = {{0, 0, 0}, {10, 5, 0}, {10, 5, 10}};
+    ScopedSeed seed(41);
+    SetDefaultSplinePointSource(&source);
+    auto e = MakeEmitter(std::string(kStill) + R"(<SplineFileName Value="p"/><FromPoints Value="false"/>
+        <OffsetStartPosition X="1" Z="1"/>)",
+                         10, SplineEmitterType);
+    SetDefaultSplinePointSource(nullptr);
+    const uint32_t before = SparkworkRandom().State();
+    const auto ps = Release(*e, 1);
+    ASSERT_EQ(ps.size(), 1u);
+    Replay r(before);
+    const float ox = r.Offset(1), oz = r.Offset(1); // the offset first, then the segment and the place on it
+    const int i = r.Rand() % 2;
+    const float k = static_cast<float>(r.Rand() / 32767.0);
+    const V3& a = source.files[L"p"][static_cast<size_t>(i)];
+    const V3& b = source.files[L"p"][static_cast<size_t>(i + 1)];
+    const V3 point = a + (b - a) * k;
+    EXPECT_EQ(ps[0].position, V3(ox, 0, oz) + point);
+    EXPECT_EQ(r.r.State(), SparkworkRandom().State());
+}
+
+TEST(SparkworkLineEmitter, BuildsItsParticlesOnce) {
+    // The line emitter reads all its settings before the one build: the build's messages come once.
+    kvrcore::CDebugCapture log;
+    CEmitterCore e(nullptr, 10, LineEmitterType);
+    XmlDoc doc(R"(<Emitter><ParticleType Value="Texture"/><Length Value="10"/></Emitter>)");
+    EXPECT_EQ(e.LoadContent(doc.Root(), 11), 1);
+    EXPECT_EQ(log.Records().size(), 1u);
+    EXPECT_EQ(e.Pool().Held(), 10);
+    EXPECT_EQ(e.Length(), 10.0f);
+}
