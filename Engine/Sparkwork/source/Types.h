@@ -6,11 +6,11 @@
 
 namespace Sparkwork {
 
-enum EmitterTypes { BasicEmitterType = 0, LineEmitterType = 1, SplineEmitterType = 2 };
+enum EmitterTypes : int { BasicEmitterType = 0, LineEmitterType = 1, SplineEmitterType = 2 };
 
-enum ParticleTypes { ModelParticleType = 0, TextureParticleType = 1 };
+enum ParticleTypes : int { ModelParticleType = 0, TextureParticleType = 1 };
 
-enum ModifierTypes {
+enum ModifierTypes : int {
     ColorModifierType = 0,
     ColorMergeModifierType = 1,
     ColorInterpolatorModifierType = 2,
