@@ -386,3 +386,25 @@ TEST(SparkworkEmitterList, OrderAndRemoval) {
     EXPECT_EQ(fx.Count(), 2);
     EXPECT_EQ(fx.IndexOf(L"Glow"), -1);
 }
+
+TEST(SparkworkEffect, SeededRunsRepeatExactly) {
+    auto run = [](uint32_t seedValue) {
+        ScopedSeed seed(seedValue);
+        CEffectCore fx;
+        EXPECT_EQ(LoadFixture(fx, L"AllModifiers"), 1);
+        fx[0]->SetTextureSize(16, 8);
+        fx.Start(1);
+        for (int f = 0; f < 45; ++f) fx.Update(1.0f / 30);
+        EXPECT_GT(fx[0]->QuadCount(), 0);
+        std::vector<float> out;
+        for (int k = 0; k < fx[0]->QuadCount() * 6; ++k) {
+            const SParticleVertex& v = fx[0]->Vertices()[static_cast<size_t>(k)];
+            out.insert(out.end(),
+                       {v.x, v.y, v.z, static_cast<float>(fx[0]->NormalColors()[static_cast<size_t>(k)])});
+        }
+        return out;
+    };
+    const std::vector<float> a = run(99), b = run(99), c = run(100);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
