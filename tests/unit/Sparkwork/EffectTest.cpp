@@ -181,9 +181,9 @@ TEST(SparkworkEffectFile, ZeroAndNegativeValuesNeitherCrashNorHang) {
     EXPECT_TRUE(
         log.Has(L"BasicEmitter->LoadContent(), Emitter NegativeRate: TicksPerSecond -20 is not above 0, it "
                 L"ticks once when emission starts"));
-    EXPECT_TRUE(
-        log.Has(L"BasicEmitter->LoadContent(), Emitter NoLife: ParticleLiveTime 0 is not above 0, its "
-                L"particles die when released"));
+    EXPECT_TRUE(log.Has(
+        L"BasicEmitter->LoadContent(), Emitter NoLife: longest ParticleLiveTime 0 is not above 0, its "
+        L"particles die when released"));
     fx.Start(1);
     for (int f = 0; f < 20; ++f) fx.Update(0.05f);
     EXPECT_EQ(fx[3]->LiveCount(), 1);  // a rate of 0: one tick

@@ -146,9 +146,10 @@ void CEmitterCore::ReadSettings(TiXmlElement* e) {
             L"when emission starts",
             m_name.c_str(), static_cast<double>(m_ticksPerSecond));
     if (!(GetMaxLifeParticle() > 0.0f))
-        KVR_LOG_WARNING(L"BasicEmitter->LoadContent(), Emitter %s: ParticleLiveTime %g is not above 0, its "
-                        L"particles die when released",
-                        m_name.c_str(), static_cast<double>(GetMaxLifeParticle()));
+        KVR_LOG_WARNING(
+            L"BasicEmitter->LoadContent(), Emitter %s: longest ParticleLiveTime %g is not above 0, its "
+            L"particles die when released",
+            m_name.c_str(), static_cast<double>(GetMaxLifeParticle()));
 }
 
 int CEmitterCore::LoadContent(TiXmlElement* emitter, unsigned long flags) {
