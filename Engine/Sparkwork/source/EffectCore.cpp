@@ -190,7 +190,13 @@ long CEffectCore::Update(float dt) {
 }
 
 void CEffectCore::AddEmitter(CEmitterCore* emitter) {
+    if (emitter) emitter->SetCamera(m_camera);
     CEmitterList::AddEmitter(emitter);
+}
+
+void CEffectCore::SetCamera(kvrgame::CCamera* camera) {
+    m_camera = camera;
+    for (CEmitterCore* e : m_emitters) e->SetCamera(camera);
 }
 
 void CEffectCore::Stop(int mode) {
@@ -228,6 +234,7 @@ CEffectCore* CEffectCore::Clone() {
     for (CEmitterCore* e : m_emitters) copy->AddEmitter(e->Clone());
     copy->SetAlpha(GetAlpha());
     copy->SetStartMatrix(m_startMatrix);
+    copy->SetCamera(m_camera);
     return copy;
 }
 

@@ -12,8 +12,9 @@
 #include "Types.h"
 
 namespace kvrgame {
+class CCamera;
 class CGameCore;
-}
+} // namespace kvrgame
 
 namespace Sparkwork {
 
@@ -30,6 +31,9 @@ public:
     void Initialize();
     void SetGameCore(kvrgame::CGameCore* core) { m_core = core; }
     kvrgame::CGameCore* GetGameCore() const { return m_core; }
+    // Stored and handed to every emitter (also to those added later).
+    void SetCamera(kvrgame::CCamera* camera);
+    kvrgame::CCamera* GetCamera() const { return m_camera; }
     void SetStartMatrix(kvrmath::Mat4<float> m) { m_startMatrix = m; }
     kvrmath::Mat4<float> GetStartMatrix() const { return m_startMatrix; }
 
@@ -84,6 +88,7 @@ protected:
     kvrmath::Mat4<float> m_startMatrix;
     float m_alpha = 1.0f;
     kvrgame::CGameCore* m_core;
+    kvrgame::CCamera* m_camera = nullptr;
     bool m_workEnd = false;
     int m_infinity = 0;
     bool m_enabled = true;

@@ -330,9 +330,14 @@ TEST(SparkworkEffect, CloneAndSecondLoad) {
     kvrmath::Mat4<float> m = kvrmath::Mat4<float>::Identity();
     fx.SetStartMatrix(m);
     fx.SetEffectPosition({3, 3, 3});
+    auto* camera = reinterpret_cast<kvrgame::CCamera*>(&m); // an address the effect only hands on
+    fx.SetCamera(camera);
+    EXPECT_EQ(fx[1]->GetCamera(), camera);
     fx.Start(1);
     fx.Update(0.5f);
     std::unique_ptr<CEffectCore> copy(fx.Clone());
+    EXPECT_EQ(copy->GetCamera(), camera);
+    EXPECT_EQ((*copy)[1]->GetCamera(), camera);
     EXPECT_EQ(copy->GetInfinity(), 0);
     EXPECT_EQ(copy->GetEffectPosition(), V3(0, 0, 0));
     EXPECT_EQ(copy->GetAlpha(), 0.25f);

@@ -21,8 +21,9 @@
 #include "VariableInt.h"
 
 namespace kvrgame {
+class CCamera;
 class CGameCore;
-}
+} // namespace kvrgame
 
 namespace Sparkwork {
 
@@ -96,6 +97,9 @@ public:
     void SetIsWorkEnd(bool stop) { m_stop = stop; }
     bool GetIsWorkEnd() const { return m_stop; }
     void SetGameCore(kvrgame::CGameCore* core) { m_core = core; }
+    // Kept for the drawing side; the simulation does not read it.
+    virtual void SetCamera(kvrgame::CCamera* camera) { m_camera = camera; }
+    kvrgame::CCamera* GetCamera() const { return m_camera; }
     kvrgame::CGameCore* GetGameCore() const { return m_core; }
 
     // ---- what the owner writes before every update
@@ -223,6 +227,7 @@ protected:
     void RunTicks(float dt);
 
     kvrgame::CGameCore* m_core;
+    kvrgame::CCamera* m_camera = nullptr;
     bool m_stop = false;
     float m_alpha = 1.0f;
     std::wstring m_name, m_author, m_description;
