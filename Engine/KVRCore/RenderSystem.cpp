@@ -284,6 +284,8 @@ struct SRenderSystemImpl {
     std::map<std::wstring, SBitmapFontDef, NoCaseLess> bitmapFonts;
     bool ttfInit = false;
     std::map<unsigned, unsigned> bufferHints;
+    CVertexBufferManager bufferManager;
+    CTextureManager textureManager;
 
     SRenderSystemImpl() { ResetStates(); }
 
@@ -987,7 +989,22 @@ void CRenderSystem::AddLogInfoForBuffers() {
                  g_bufferCount, g_textureCount, hinted);
 }
 
-void CRenderSystem::SetSaveDirectory(const std::wstring&) {}
+void CRenderSystem::SetSaveDirectory(const std::wstring& folder) {
+    m_impl->bufferManager.SetSaveDirectory(folder);
+    m_impl->textureManager.SetSaveDirectory(folder);
+}
+CVertexBufferManager* CRenderSystem::GetVertexBufferManager() {
+    return &m_impl->bufferManager;
+}
+CTextureManager* CRenderSystem::GetTextureManager() {
+    return &m_impl->textureManager;
+}
+long long CVertexBufferManager::GetLiveCount() {
+    return g_bufferCount;
+}
+long long CTextureManager::GetLiveCount() {
+    return g_textureCount;
+}
 
 CRenderSetingsManager* CRenderSystem::GetRenderSetingsManager() {
     return &m_impl->setings;

@@ -14,7 +14,9 @@
 #include "KVRCore/RenderSetingsManager.h"
 #include "KVRCore/RenderTypes.h"
 #include "KVRCore/Texture.h"
+#include "KVRCore/TextureManager.h"
 #include "KVRCore/VertexBuffer.h"
+#include "KVRCore/VertexBufferManager.h"
 
 namespace kvrcore {
 
@@ -81,7 +83,9 @@ public:
     // ---- reservations and statistics ---------------------------------------------------------------------
     int AddInfoBuffer(int reserved, unsigned fvf, int pool, unsigned bytes);
     void AddLogInfoForBuffers();
-    void SetSaveDirectory(const std::wstring& folder);
+    void SetSaveDirectory(const std::wstring& folder); // both managers
+    CVertexBufferManager* GetVertexBufferManager();
+    CTextureManager* GetTextureManager();
 
     // ---- render settings
     // -------------------------------------------------------------------------------------

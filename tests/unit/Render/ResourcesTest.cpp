@@ -167,3 +167,32 @@ TEST(VertexBuffers, LockRangesAndRelease) {
 }
 
 } // namespace
+
+#include "KVRCore/RenderSystem.h"
+
+namespace {
+
+TEST(RenderManagers, SaveFolderAndLiveCounts) {
+    CRenderSystem render;
+    render.SetSaveDirectory(L"/tmp/user");
+    EXPECT_EQ(render.GetVertexBufferManager()->GetSaveDirectory(), L"/tmp/user");
+    EXPECT_EQ(render.GetTextureManager()->GetSaveDirectory(), L"/tmp/user");
+    const long long buffers = CVertexBufferManager::GetLiveCount(),
+                    textures = CTextureManager::GetLiveCount();
+    {
+        CVertexBuffer b;
+        ASSERT_GE(render.CreateVertexBuffer(48, 24, 0, 0x142, 1, b), 0);
+        CTexture t;
+        ASSERT_GE(render.CreateTexture(t, 8, 8, 1, 0, FMT_A8R8G8B8, 1), 0);
+        EXPECT_EQ(CVertexBufferManager::GetLiveCount(), buffers + 1);
+        EXPECT_EQ(CTextureManager::GetLiveCount(), textures + 1);
+        // Without a device nothing draws, and says so.
+        EXPECT_LT(render.TestCooperativeLevel(), 0);
+        EXPECT_LT(render.Clear(), 0);
+        EXPECT_LT(render.DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, &b, 24), 0);
+    }
+    EXPECT_EQ(CVertexBufferManager::GetLiveCount(), buffers);
+    EXPECT_EQ(CTextureManager::GetLiveCount(), textures);
+}
+
+} // namespace
