@@ -33,8 +33,8 @@
 namespace kvrcore {
 
 namespace {
-// Largest image accepted: 64 M pixels (256 MB decoded).
-constexpr long long MAX_PIXELS = 64ll * 1024 * 1024;
+// Largest image accepted: 16 M pixels (64 MB decoded), e.g. 4096 x 4096.
+constexpr long long MAX_PIXELS = 16ll * 1024 * 1024;
 } // namespace
 
 bool DecodeImage(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint32_t>& argb) {

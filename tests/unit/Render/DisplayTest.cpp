@@ -158,6 +158,28 @@ TEST_F(WideWindow, BarsOrWideView) {
     EXPECT_TRUE(NearColor(render.ReadPixel(45, 90), 0xFFFFFFFF));
     render.WindowToDesign(40, 0, dx, dy);
     EXPECT_FLOAT_EQ(dx, 0.0f) << "cursor mapping is the same in both modes";
+
+    // The sample data's bars model (made by the tool) covers exactly the strips beside the design area.
+    const std::string out = std::string(KVR_BINARY_DIR) + "/widescreen_blacklines.kvrm";
+    const std::string cmd = std::string(KVR_BINARY_DIR) + "/kvrmodel " + KVR_SOURCE_DIR +
+                            "/tools/models/widescreen_blacklines.txt " + out;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::FILE* f = std::fopen(out.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes(1 << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    kvrfile::CFileSystem::Instance().AddMemoryFile(L"widescreen_blacklines.kvrm", bytes);
+    CMesh bars;
+    ASSERT_GE(render.LoadMesh(L"widescreen_blacklines.kvrm", bars, nullptr, 15), 0);
+    EXPECT_EQ(bars.GetSubMeshCount(), 2);
+    render.SetTransform(TS_WORLD, Mat4f::Translation(0, 490, 0));
+    ASSERT_GE(render.RenderMesh(bars, 0, 1), 0);
+    EXPECT_TRUE(NearColor(render.ReadPixel(20, 90), 0xFF000000));
+    EXPECT_TRUE(NearColor(render.ReadPixel(45, 90), 0xFFFFFFFF));
+    EXPECT_TRUE(NearColor(render.ReadPixel(275, 90), 0xFFFFFFFF));
+    EXPECT_TRUE(NearColor(render.ReadPixel(285, 90), 0xFF000000));
+    kvrfile::CFileSystem::Instance().RemoveMemoryFile(L"widescreen_blacklines.kvrm");
 }
 
 class NarrowWindow : public RenderFixture {
