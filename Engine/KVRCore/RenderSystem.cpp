@@ -15,6 +15,7 @@
 #include "KVRCore/ModelFile.h"
 #include "KVRCore/RenderDevice.h"
 #include "KVRCore/Text.h"
+#include "KVRCore/WindowSystem.h"
 #include "KVRFileSystem/FileSystem.h"
 #include "Xml/XmlUtil.h"
 
@@ -506,9 +507,11 @@ bool SRenderSystemImpl::CreateDevice(SDL_Window* w) {
 
 void SRenderSystemImpl::DestroyDevice() {
     if (context) {
-        SDL_GL_MakeCurrent(window, context);
-        if (program) glDeleteProgram(program);
-        if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+        // The window may already be gone (destroyed before the render system): then only the context goes.
+        if (CWindowSystem::FromHandle(window) && SDL_GL_MakeCurrent(window, context) == 0) {
+            if (program) glDeleteProgram(program);
+            if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+        }
         // Device objects of resources die with the context; their CPU copies stay for the next device.
         g_generation = 0;
         SDL_GL_DeleteContext(context);

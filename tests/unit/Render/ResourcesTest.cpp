@@ -196,3 +196,24 @@ TEST(RenderManagers, SaveFolderAndLiveCounts) {
 }
 
 } // namespace
+
+#include "KVRCore/WindowSystem.h"
+
+namespace {
+
+TEST(RenderDevice, WindowDestroyedFirstLeavesReleaseSafe) {
+    CRenderSystem render;
+    {
+        CWindowSystem window;
+        ASSERT_GE(window.Init(L"order", L"KVR Class name", 101, 64, 48, 0, nullptr), 0);
+        SDevInitParams p;
+        p.FullScreen = 0;
+        ASSERT_GE(render.Init(window.GetHWND(), p), 0);
+        EXPECT_TRUE(render.IsInit());
+    }
+    render.Release();
+    EXPECT_FALSE(render.IsInit());
+    EXPECT_LT(render.ReleaseAndSave(), 0);
+}
+
+} // namespace
