@@ -781,7 +781,7 @@ int CRenderSystem::FindMode(const SFindModeParams& params, SDisplayModeI& modes)
     const bool haveDesk = SDL_GetDesktopDisplayMode(0, &desk) == 0 && desk.w > 0 && desk.h > 0;
     const int deskRate = haveDesk && desk.refresh_rate > 0 ? desk.refresh_rate : 60;
     if (haveDesk && params.IncludeDesktop) found[{desk.w, desk.h}].insert(deskRate);
-    if (haveDesk && params.IncludeWindowed && !params.FullScreen) {
+    if (haveDesk && params.IncludeWindowed) {
         static const int sizes[][2] = {{800, 600},  {1024, 768},  {1152, 864},  {1280, 720},  {1280, 768},
                                        {1280, 800}, {1280, 960},  {1280, 1024}, {1366, 768},  {1440, 900},
                                        {1600, 900}, {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}};

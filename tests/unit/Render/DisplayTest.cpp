@@ -31,6 +31,12 @@ TEST_F(Display, FindModeListsSizesAscendingWithRates) {
     }
     EXPECT_TRUE(has1024) << "the offscreen desktop is 1024 x 768";
     EXPECT_EQ(modes.Get(modes.GetCount()), nullptr);
+    // Full screen scales to the desktop, so the smaller sizes stay available.
+    p.FullScreen = 1;
+    ASSERT_GE(render.FindMode(p, modes), 0);
+    ASSERT_NE(modes.Get(0), nullptr);
+    EXPECT_EQ(modes.Get(0)->Width, 800);
+    EXPECT_EQ(modes.Get(0)->Height, 600);
     // A minimum above every size finds nothing; an unknown back-buffer format is refused.
     p.MinWidth = 100000;
     EXPECT_LT(render.FindMode(p, modes), 0);
