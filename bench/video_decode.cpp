@@ -175,7 +175,7 @@ void DecodeDrawVideoObject(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(DecodeDrawVideoObject)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeDrawVideoObject)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(DecodeClip, mpeg4, "mpeg4", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeClip, ffv1, "ffv1", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeClip, mpeg4_upload, "mpeg4", true)->Unit(benchmark::kMillisecond);
