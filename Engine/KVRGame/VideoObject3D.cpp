@@ -124,8 +124,9 @@ void CVideoObject3D::Stop(double fade) {
     if (!m_clip) return;
     if (m_state == STATE_IDLE) return;
     if (fade > 0.0 && std::isfinite(fade) && m_fade > 0.0f) {
+        // From the level reached, down to nothing in `fade` seconds.
         m_state = STATE_STOPPING;
-        m_fadeSpeed = -1.0f / static_cast<float>(fade);
+        m_fadeSpeed = -m_fade / static_cast<float>(fade);
         return;
     }
     m_clip->Stop();

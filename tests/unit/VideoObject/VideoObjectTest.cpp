@@ -246,6 +246,16 @@ TEST_F(VideoObjectTest, FadesPictureAndSoundInAndOut) {
     static_cast<kvrgame::CBaseObject&>(video).Stop(0);
     EXPECT_EQ(CVideoObject3D::STATE_IDLE, video.GetState());
     EXPECT_EQ(0xFF000000u, At(Draw(video), 512, 100));
+
+    // A stop during a fade-in runs from the level reached down to nothing in the stop's time.
+    video.PlayLoop(1.0f);
+    Step(video, 0.5f);
+    video.Stop(1.0);
+    Step(video, 0.5f);
+    EXPECT_NEAR(0.25f, video.GetFade(), 1e-5f);
+    EXPECT_NEAR(0.125f, clip->GetVolume(), 1e-5f);
+    Step(video, 0.5f);
+    EXPECT_EQ(CVideoObject3D::STATE_IDLE, video.GetState());
 }
 
 TEST_F(VideoObjectTest, FrozenAndPausedVideoHolds) {
