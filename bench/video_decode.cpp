@@ -130,9 +130,9 @@ void DecodeDrawVideoObject(benchmark::State& state) {
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    static gltest::CEnv env;
-    static const bool ready = env.Init(1024, 768, true);
-    if (!ready) {
+    // A window of its own, closed before the other benchmarks make their bare context.
+    gltest::CEnv env;
+    if (!env.Init(1024, 768, true)) {
         state.SkipWithError("no render system");
         return;
     }
