@@ -1,0 +1,10 @@
+#include "KVRGame/GUIButton.h"
+
+namespace kvrgame {
+
+CGUIButton::CGUIButton(CGameCore* core, CGUIBaseObject* parent) : CGUIBaseObject(core, parent) {
+    m_kind = L"Button";
+}
+CGUIButton::~CGUIButton() = default;
+
+} // namespace kvrgame

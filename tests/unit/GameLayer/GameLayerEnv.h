@@ -1,0 +1,128 @@
+#pragma once
+// Test environment of the game layer: a game core with an offscreen window, input (fed with SDL events)
+// and, when asked, an initialised render system; models are written as GLB into in-memory files.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KVRCore/InputSystem.h"
+#include "KVRCore/ModelWriter.h"
+#include "KVRCore/RenderSystem.h"
+#include "KVRCore/WindowSystem.h"
+#include "KVRFileSystem/FileSystem.h"
+#include "KVRGame/GameCore.h"
+#include "KVRGame/MouseCursor.h"
+
+namespace gltest {
+
+inline long TestWndProc(kvrcore::KVRHWND hwnd, unsigned msg, uintptr_t w, intptr_t l) {
+    return kvrcore::CWindowSystem::DefWindowProcW(hwnd, msg, w, l);
+}
+
+// A named model of quads / boxes / points for a model file.
+inline kvrcore::SModelData Model(const std::wstring& name, const kvrmath::Mat4<float>& placement,
+                                 std::vector<kvrcore::SModelPart> parts) {
+    kvrcore::SModelData m;
+    m.name = name;
+    m.transform = placement;
+    m.parts = std::move(parts);
+    return m;
+}
+
+inline kvrcore::SModelPart Triangles(const std::vector<kvrmath::Vec3<float>>& corners,
+                                     uint32_t color = 0xFFFFFFFF) {
+    kvrcore::SModelPart p;
+    for (const auto& c : corners) p.vertices.push_back({c.x, c.y, c.z, color, 0.0f, 0.0f});
+    p.color = color;
+    return p;
+}
+
+inline kvrcore::SModelPart Points(const std::vector<kvrmath::Vec3<float>>& points) {
+    kvrcore::SModelPart p;
+    p.points = true;
+    for (const auto& c : points) p.vertices.push_back({c.x, c.y, c.z, 0xFFFFFFFF, 0.0f, 0.0f});
+    return p;
+}
+
+// Writes a model file into the in-memory files.
+inline bool AddModelFile(const std::wstring& name, std::vector<kvrcore::SModelData> models) {
+    kvrcore::SModelFileData file;
+    file.fileName = name;
+    file.models = std::move(models);
+    std::vector<uint8_t> bytes;
+    if (!kvrcore::WriteModelFile(file, bytes)) return false;
+    kvrcore::ClearModelFileCache();
+    kvrfile::CFileSystem::Instance().AddMemoryFile(name, std::move(bytes));
+    return true;
+}
+
+class CEnv {
+public:
+    // Creates the window (and the render system when render is true) and an acquired input system.
+    bool Init(int width = 1024, int height = 768, bool render = false) {
+        core = std::make_unique<kvrgame::CGameCore>();
+        if (core->GetWindow()->Init(L"gamelayer test", L"KVR Class name", 101, width, height, 0,
+                                    &TestWndProc) < 0)
+            return false;
+        kvrcore::KVRHWND hwnd = core->GetWindow()->GetHWND();
+        if (render) {
+            kvrcore::SDevInitParams p;
+            p.FullScreen = 0;
+            p.Width = width;
+            p.Height = height;
+            if (core->GetRender()->Init(hwnd, p) < 0) return false;
+        }
+        if (core->GetInput()->Init(hwnd) < 0 || core->GetInput()->Acquire() < 0) return false;
+        cursor = std::make_unique<kvrgame::CMouseCursor>(core.get());
+        return true;
+    }
+    ~CEnv() {
+        cursor.reset();
+        core.reset();
+    }
+
+    // One frame of input: the events, then the frame closes.
+    void Frame(const std::vector<SDL_Event>& events) {
+        for (const SDL_Event& e : events) core->GetInput()->OnEvent(e);
+        core->GetInput()->Update();
+    }
+    static SDL_Event Button(bool down, int x, int y) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    }
+    static SDL_Event Motion(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        return e;
+    }
+    static SDL_Event Text(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+        return e;
+    }
+    static SDL_Event Key(bool down, SDL_Scancode sc) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = sc;
+        return e;
+    }
+    // Puts the logical cursor at a window point.
+    void MoveTo(int x, int y) {
+        Frame({Motion(x, y)});
+        cursor->UpdatePosition();
+    }
+
+    std::unique_ptr<kvrgame::CGameCore> core;
+    std::unique_ptr<kvrgame::CMouseCursor> cursor;
+};
+
+} // namespace gltest

@@ -1,0 +1,204 @@
+// Key tables, per-frame button and key states, and window events reaching the program's callback.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+#include "KVRCore/InputSystem.h"
+#include "KVRCore/WindowSystem.h"
+
+using namespace kvrcore;
+
+namespace {
+
+SDL_Event Key(SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = sc;
+    return e;
+}
+
+SDL_Event Button(uint8_t b, bool down, int x = 10, int y = 20) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = b;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+TEST(KeyTable, VirtualKeysAndScanCodes) {
+    struct SCase {
+        SDL_Scancode sdl;
+        int vk, dik;
+    } cases[] = {
+        {SDL_SCANCODE_ESCAPE, 0x1B, 1},      {SDL_SCANCODE_F1, 0x70, 0x3B},
+        {SDL_SCANCODE_PAGEUP, 0x21, 0xC9},   {SDL_SCANCODE_PAGEDOWN, 0x22, 0xD1},
+        {SDL_SCANCODE_HOME, 0x24, 0xC7},     {SDL_SCANCODE_LEFT, 0x25, 0xCB},
+        {SDL_SCANCODE_END, 0x23, 0xCF},      {SDL_SCANCODE_H, 0x48, 0x23},
+        {SDL_SCANCODE_V, 0x56, 0x2F},        {SDL_SCANCODE_L, 0x4C, 0x26},
+        {SDL_SCANCODE_E, 0x45, 0x12},        {SDL_SCANCODE_R, 0x52, 0x13},
+        {SDL_SCANCODE_KP_0, 0x60, 0x52},     {SDL_SCANCODE_KP_PLUS, 0x6B, 0x4E},
+        {SDL_SCANCODE_KP_MINUS, 0x6D, 0x4A}, {SDL_SCANCODE_RETURN, 0x0D, 0x1C},
+        {SDL_SCANCODE_KP_ENTER, 0x0D, 0x9C}, {SDL_SCANCODE_SPACE, 0x20, 0x39},
+        {SDL_SCANCODE_1, 0x31, 0x02},        {SDL_SCANCODE_0, 0x30, 0x0B},
+        {SDL_SCANCODE_F12, 0x7B, 0x58},      {SDL_SCANCODE_LSHIFT, 0x10, 0x2A},
+        {SDL_SCANCODE_RSHIFT, 0x10, 0x36},   {SDL_SCANCODE_BACKSPACE, 0x08, 0x0E},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VirtualKeyFromSDL(c.sdl), c.vk) << SDL_GetScancodeName(c.sdl);
+        EXPECT_EQ(DIKFromSDL(c.sdl), c.dik) << SDL_GetScancodeName(c.sdl);
+    }
+    EXPECT_EQ(VirtualKeyFromSDL(SDL_SCANCODE_UNKNOWN), 0);
+}
+
+class Input : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GE(window.Init(L"input", L"KVR Class name", 101, 64, 48, 0, nullptr), 0);
+        ASSERT_GE(input.Init(window.GetHWND()), 0);
+        ASSERT_GE(input.Acquire(), 0);
+    }
+    void TearDown() override {
+        input.Release();
+        window.DestroyWnd();
+    }
+    CWindowSystem window;
+    CInputSystem input;
+};
+
+TEST_F(Input, FrameStatesOfButtons) {
+    // Each row: events of one frame, then the states expected after Update (pressed, held, released).
+    struct SFrame {
+        std::vector<bool> events; // true down, false up
+        bool pressed, held, released;
+    } frames[] = {
+        {{true}, true, true, false},             // press
+        {{}, false, true, false},                // hold
+        {{false}, false, false, true},           // release
+        {{}, false, false, false},               // idle
+        {{true, false}, true, false, true},      // click inside one frame: both edges
+        {{true, false, true}, true, true, true}, // double edge, still down
+        {{false}, false, false, true},
+    };
+    int n = 0;
+    for (const auto& f : frames) {
+        for (bool down : f.events) input.OnEvent(Button(SDL_BUTTON_LEFT, down));
+        input.Update();
+        EXPECT_EQ(input.IsButton(0, INPUT_PRESSED), f.pressed) << "frame " << n;
+        EXPECT_EQ(input.IsButton(0, INPUT_HELD), f.held) << "frame " << n;
+        EXPECT_EQ(input.IsButton(0, INPUT_RELEASED), f.released) << "frame " << n;
+        EXPECT_FALSE(input.IsButton(1, INPUT_PRESSED | INPUT_HELD | INPUT_RELEASED)) << "frame " << n;
+        ++n;
+    }
+    input.OnEvent(Button(SDL_BUTTON_RIGHT, true, 33, 44));
+    input.Update();
+    EXPECT_TRUE(input.IsButton(1, INPUT_PRESSED));
+    EXPECT_EQ(input.GetMouseX(), 33);
+    EXPECT_EQ(input.GetMouseY(), 44);
+    // The opening click is not seen again once cleared.
+    input.ClearStateButton(1, INPUT_PRESSED);
+    EXPECT_FALSE(input.IsButton(1, INPUT_PRESSED));
+    EXPECT_TRUE(input.IsButton(1, INPUT_HELD));
+    EXPECT_FALSE(input.IsButton(5, INPUT_HELD));
+}
+
+TEST_F(Input, KeysByVirtualKeyAndScanCode) {
+    input.OnEvent(Key(SDL_SCANCODE_ESCAPE, true));
+    input.OnEvent(Key(SDL_SCANCODE_ESCAPE, false));
+    input.OnEvent(Key(SDL_SCANCODE_PAGEUP, true));
+    input.Update();
+    EXPECT_TRUE(input.IsVKey(27, INPUT_PRESSED));
+    EXPECT_TRUE(input.IsKey(1, INPUT_RELEASED));
+    EXPECT_TRUE(input.IsKey(0xC9, INPUT_HELD));
+    EXPECT_TRUE(input.IsAnyVKeys());
+    // Clearing Escape by scan code hides it as a virtual key for the rest of the frame.
+    input.ClearStateKey(1, INPUT_PRESSED);
+    EXPECT_FALSE(input.IsVKey(27, INPUT_PRESSED));
+    EXPECT_TRUE(input.IsVKey(27, INPUT_RELEASED));
+    input.Update();
+    EXPECT_FALSE(input.IsAnyVKeys());
+    EXPECT_TRUE(input.IsKey(0xC9, INPUT_HELD));
+    EXPECT_FALSE(input.IsKey(0xC9, INPUT_PRESSED));
+    // Key repeats are not new presses; either Enter key answers VK_RETURN.
+    SDL_Event rep = Key(SDL_SCANCODE_PAGEUP, true);
+    rep.key.repeat = 1;
+    input.OnEvent(rep);
+    input.OnEvent(Key(SDL_SCANCODE_KP_ENTER, true));
+    input.Update();
+    EXPECT_FALSE(input.IsKey(0xC9, INPUT_PRESSED));
+    EXPECT_TRUE(input.IsVKey(0x0D, INPUT_PRESSED));
+    EXPECT_FALSE(input.IsKey(0x1C, INPUT_PRESSED)) << "the main Enter key was not touched";
+    // Activation changes forget everything, held keys included.
+    input.ClearAllState();
+    input.Update();
+    EXPECT_FALSE(input.IsKey(0xC9, INPUT_HELD));
+    // Events while not acquired are ignored.
+    input.UnAcquire();
+    input.OnEvent(Key(SDL_SCANCODE_F1, true));
+    input.Update();
+    EXPECT_FALSE(input.IsVKey(0x70, INPUT_PRESSED));
+}
+
+TEST_F(Input, WindowPumpFeedsInputAndText) {
+    SDL_Event e = Key(SDL_SCANCODE_H, true);
+    e.key.windowID = SDL_GetWindowID(window.GetHWND());
+    SDL_PushEvent(&e);
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    std::snprintf(t.text.text, sizeof t.text.text, "%s", "h\xC3\xA9");
+    SDL_PushEvent(&t);
+    EXPECT_EQ(window.PeekMessageWindow(), 0);
+    input.Update();
+    EXPECT_TRUE(input.IsVKey(0x48, INPUT_PRESSED));
+    EXPECT_EQ(input.GetText(), L"h\u00e9");
+    input.Update();
+    EXPECT_TRUE(input.GetText().empty());
+}
+
+std::vector<unsigned> g_messages;
+bool g_deleteSeen = false;
+CWindowSystem* g_window = nullptr;
+
+long Proc(KVRHWND hwnd, unsigned msg, uintptr_t w, intptr_t l) {
+    g_messages.push_back(msg);
+    if (msg == WM_DESTROY) g_deleteSeen = g_window && g_window->IsDelete();
+    if (msg == WM_CLOSE) return CWindowSystem::DefWindowProcW(hwnd, msg, w, l);
+    return 0;
+}
+
+TEST(Window, CloseRequestDestroysAndQuits) {
+    CWindowSystem window;
+    g_window = &window;
+    g_messages.clear();
+    ASSERT_GE(window.Init(L"close", L"KVR Class name", 101, 64, 48, 0, Proc), 0);
+    EXPECT_FALSE(window.IsFullScreen());
+    window.UpdateSizeDesktop();
+    EXPECT_TRUE(window.IsModeFullScreen(window.GetDesktopWidth(), window.GetDesktopHeight()));
+    EXPECT_FALSE(window.IsModeFullScreen(800, 600));
+    EXPECT_EQ(window.PeekMessageWindow(), 0);
+    window.PostClose();
+    EXPECT_EQ(window.PeekMessageWindow(), 3);
+    ASSERT_GE(g_messages.size(), 2u);
+    EXPECT_EQ(g_messages[g_messages.size() - 2], WM_CLOSE);
+    EXPECT_EQ(g_messages.back(), WM_DESTROY);
+    EXPECT_TRUE(g_deleteSeen);
+    EXPECT_FALSE(window.IsDelete());
+    EXPECT_EQ(window.GetHWND(), nullptr);
+    EXPECT_EQ(window.PeekMessageWindow(), 3) << "quit stays";
+    g_window = nullptr;
+}
+
+TEST(Window, ReInitChangesSize) {
+    CWindowSystem window;
+    ASSERT_GE(window.Init(L"size", L"KVR Class name", 101, 64, 48, 0, nullptr), 0);
+    ASSERT_GE(window.ReInit(100, 80, 0), 0);
+    EXPECT_EQ(window.GetWidth(), 100);
+    EXPECT_EQ(window.GetHeight(), 80);
+    EXPECT_LT(window.ReInit(0, 80, 0), 0);
+    CWindowSystem none;
+    EXPECT_LT(none.ReInit(100, 80, 0), 0);
+}
+
+} // namespace
