@@ -127,8 +127,9 @@ protected:
 
     void SetUp() override {
         core = std::make_unique<kvrgame::CGameCore>();
-        ASSERT_GE(core->GetWindow()->Init(L"sparkwork test", L"KVR Class name", 101, kWidth, kHeight, 0, nullptr),
-                  0);
+        ASSERT_GE(
+            core->GetWindow()->Init(L"sparkwork test", L"KVR Class name", 101, kWidth, kHeight, 0, nullptr),
+            0);
         kvrcore::SDevInitParams params;
         params.FullScreen = 0;
         params.Width = kWidth;
@@ -157,7 +158,8 @@ protected:
         ASSERT_GE(Render().Clear(0xFF000000), 0);
         ASSERT_GE(Render().Begin(), 0);
         Render().SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
-        Render().SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(Render().GetWideKoef()));
+        Render().SetTransform(kvrcore::TS_PROJECTION,
+                              kvrcore::DesignProjectionMatrix(Render().GetWideKoef()));
         Render().SetTransformIdentity();
     }
 

@@ -62,7 +62,8 @@ TEST_F(SampleEffects, LoadAsEngineEmittersWithTheirResourcesAndEveryModifierKind
             const unsigned lengths[3] = {120u, 24u, 24u};
             const unsigned fvf[3] = {0x102u, 0x40u, 0x40u};
             for (int i = 0; i < 3; ++i) {
-                EXPECT_EQ(e->GetVertexBuffer(i).GetLength(), lengths[i] * static_cast<unsigned>(row.capacity));
+                EXPECT_EQ(e->GetVertexBuffer(i).GetLength(),
+                          lengths[i] * static_cast<unsigned>(row.capacity));
                 EXPECT_EQ(e->GetVertexBuffer(i).GetFVF(), fvf[i]);
             }
             // Texture coordinates and the initial colours were uploaded at creation.
@@ -98,7 +99,8 @@ TEST_F(SampleEffects, LoadAsEngineEmittersWithTheirResourcesAndEveryModifierKind
         }
     }
     EXPECT_EQ(kinds.size(), 24u) << "the samples use every modifier kind";
-    for (const auto& r : log.Records()) EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << std::string(r.text.begin(), r.text.end());
+    for (const auto& r : log.Records())
+        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << std::string(r.text.begin(), r.text.end());
 }
 
 } // namespace
