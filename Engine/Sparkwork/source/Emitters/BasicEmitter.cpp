@@ -148,6 +148,7 @@ int CBasicEmitter::CreateDeviceBuffers(unsigned long /*flags*/) {
                                                   kvrcore::POOL_MANAGED, m_buffers[i]) < 0) {
             // "С" is the Cyrillic capital Es, as the message has always been written.
             LogError(L"\u0421reate vertex buffer for particle.", __LINE__);
+            ReleaseDeviceBuffers(); // nothing half made: a later Load builds all three again
             return 0;
         }
     }
@@ -166,6 +167,7 @@ int CBasicEmitter::CreateDeviceBuffers(unsigned long /*flags*/) {
         std::memcpy(data, source[i], bytes);
         if (UnlockVertexBuffer(i) < 0) LogError(L"Unlock vertex buffer particle.", __LINE__);
     }
+    if (!written) ReleaseDeviceBuffers();
     return written ? 1 : 0;
 }
 
