@@ -191,3 +191,32 @@ TEST_F(Draw, SeededSampleEffectsMatchTheGoldenImage) {
 }
 
 } // namespace
+
+namespace {
+
+class InfinityDraw : public swdraw::DrawFixture {};
+
+TEST_F(InfinityDraw, AnInfinityEffectIsPreWarmedByLoadAndDrawsAtOnce) {
+    swdraw::ScopedSeed seed(3);
+    CParticleEffect effect(core.get());
+    ASSERT_EQ(effect.LoadEffect(const_cast<wchar_t*>(L"Data\\Particles\\Sparks"), 1, 11), 1);
+    effect.Start(1);
+    ASSERT_EQ(effect.Load(11), 1);
+    CBasicEmitter* e = effect.GetEmitter(0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_NEAR(effect.GetElapsedTime(), 1.9f, 1e-3f) << "19 updates of 0.1 s over the longest life";
+    ASSERT_GT(e->LiveCount(), 20);
+    effect.Stop(0); // ignored: an infinity effect is stopped only by force
+    EXPECT_GT(e->LiveCount(), 20);
+
+    BeginFrame();
+    EXPECT_EQ(effect.Render(), 0);
+    const kvrmath::Vec3<float> at = effect.GetPosition3D();
+    int lit = 0;
+    for (const CParticle* p : e->LiveParticles())
+        if (p->opacity > 0.2f && swdraw::R(AtWorld(at.x + p->position.x, at.z + p->position.z)) > 40) ++lit;
+    EXPECT_GT(lit, 10) << "the pre-warmed quads are in the buffers";
+    Render().End();
+}
+
+} // namespace
