@@ -104,3 +104,43 @@ TEST_F(SampleEffects, LoadAsEngineEmittersWithTheirResourcesAndEveryModifierKind
 }
 
 } // namespace
+
+namespace {
+
+class ModelParticles : public swdraw::DrawFixture {};
+
+TEST_F(ModelParticles, DrawTheSharedModelAtTheParticleInEachPassAboveTheThreshold) {
+    kvrgame::CStaticObject3D model(core.get());
+    ASSERT_NE(model.LoadModel(swdraw::kSamplePetalModel, L"Petal", 11, 0), 0);
+    CParticleModel p(&model);
+    p.position = {100.0f, 0.0f, 50.0f};
+    p.scale = {2.0f, 1.0f, 3.0f};
+    p.angle = 0.5f;
+    p.smoothing = false;
+    struct Row {
+        float normal, overlay;
+        unsigned draws;
+        float alpha; // the model's alpha afterwards
+    };
+    const Row rows[] = {
+        {1.0f, 0.0f, 1, 1.0f}, {0.6f, 0.4f, 2, 0.4f}, {0.01f, 0.0101f, 1, 0.0101f}, {0.0f, 0.0f, 0, 0.0101f}};
+    BeginFrame();
+    for (const Row& row : rows) {
+        p.opacity = row.normal;
+        p.opacityOverlay = row.overlay;
+        const unsigned before = Render().GetDrawCallCount();
+        EXPECT_EQ(p.Render(), 0);
+        EXPECT_EQ(Render().GetDrawCallCount() - before, row.draws) << row.normal << " / " << row.overlay;
+        EXPECT_FLOAT_EQ(model.GetAlpha(), row.alpha);
+        EXPECT_EQ(model.GetPosition3D(), p.position) << "placed even when nothing is drawn";
+    }
+    EXPECT_EQ(model.GetScale(), p.scale);
+    EXPECT_NEAR(model.GetAngleAxisY(), 0.5f, 1e-5f);
+    EXPECT_EQ(model.GetRender2D(), 1) << "no smoothing";
+    Render().End();
+
+    CParticleModel orphan(nullptr);
+    EXPECT_EQ(orphan.Render(), 0) << "a particle whose model failed to load draws nothing";
+}
+
+} // namespace
