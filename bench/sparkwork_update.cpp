@@ -9,7 +9,10 @@
 
 #include "EffectCore.h"
 #include "Emitters/EmitterCore.h"
+#include "KVRCore/RenderSystem.h"
 #include "KVRFileSystem/FileSystem.h"
+#include "KVRGame/GameCore.h"
+#include "ParticleEffect.h"
 #include "SparkworkRandom.h"
 
 namespace {
@@ -62,6 +65,54 @@ void BM_SparkworkUpdate(benchmark::State& state) {
                            benchmark::Counter::kIsRate, benchmark::Counter::kIs1024);
 }
 BENCHMARK(BM_SparkworkUpdate)->ArgsProduct({{1, 10, 100}, {0, 1}})->ArgNames({"effects", "modifiers"});
+
+// The engine effect: the same update, then the live quads copied into the three vertex buffers (positions
+// with their texture coordinates, both colours: 168 bytes per particle on top of the arrays' 120).
+void BM_SparkworkEngineUpdate(benchmark::State& state) {
+    Sparkwork::SetSparkworkClockReseed(false);
+    Sparkwork::SparkworkRandom().SeedRand(1);
+    static kvrgame::CGameCore core;
+    static bool ready = false;
+    if (!ready) {
+        MakeEffect(false); // writes the effect files
+        std::vector<uint8_t> tga(18, 0);
+        tga[2] = 2;
+        tga[12] = tga[14] = 32;
+        tga[16] = 32;
+        tga.resize(18 + 32 * 32 * 4, 0xFF);
+        kvrfile::CFileSystem::Instance().AddMemoryFile(L"spark.tga", std::move(tga));
+        kvrfile::CFileSystem::Instance().AddMemoryFile(
+            L"Bench/Setings.xml",
+            std::string(R"(<RenderSetings><Declaration Name="XYZTex1_Diffuse" FVF="322"/>
+                <Seting Name="MT_PARTICLE"/><Seting Name="MT_PARTICLE_OVERLAY"/></RenderSetings>)"));
+        core.GetRender()->GetRenderSetingsManager()->LoadSetingsFromXml(L"Bench/Setings.xml", 1);
+        ready = true;
+    }
+    std::vector<std::unique_ptr<Sparkwork::CParticleEffect>> effects;
+    for (int i = 0; i < state.range(0); ++i) {
+        auto fx = std::make_unique<Sparkwork::CParticleEffect>(&core);
+        if (!fx->LoadEffect(const_cast<wchar_t*>(L"Bench/Plain"), 0, 11)) {
+            state.SkipWithError("effect did not load");
+            return;
+        }
+        fx->Start(1);
+        while ((*fx)[0]->LiveCount() < kParticles) fx->Update(0.05f);
+        effects.push_back(std::move(fx));
+    }
+    constexpr int kUploaded = 6 * 20 + 6 * 4 * 2;
+    for (auto _ : state) {
+        for (auto& fx : effects) fx->Update(0.016f);
+        benchmark::ClobberMemory();
+    }
+    const double particles = static_cast<double>(state.range(0)) * kParticles;
+    state.counters["particles/s"] =
+        benchmark::Counter(particles * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["bytes/particle"] = Sparkwork::kQuadBytesWritten + kUploaded;
+    state.counters["written/s"] = benchmark::Counter(
+        particles * (Sparkwork::kQuadBytesWritten + kUploaded) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate, benchmark::Counter::kIs1024);
+}
+BENCHMARK(BM_SparkworkEngineUpdate)->Arg(1)->Arg(10)->Arg(100)->ArgName("effects");
 
 // The bound: the same positions and colours written by a plain loop into arrays of the same layout.
 void BM_PlainVertexWrite(benchmark::State& state) {

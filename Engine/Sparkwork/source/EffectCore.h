@@ -20,7 +20,8 @@ namespace Sparkwork {
 
 class CModifier;
 
-class SPARKWORK_API CEffectCore : public CEmitterList {
+// The list is a virtual base: the engine effect joins it with the engine's emitter collection.
+class SPARKWORK_API CEffectCore : public virtual CEmitterList {
 public:
     explicit CEffectCore(kvrgame::CGameCore* core = nullptr);
     ~CEffectCore() override;

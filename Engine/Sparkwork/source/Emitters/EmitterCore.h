@@ -109,7 +109,7 @@ public:
     void SetTime(float time) { m_time = time; }
     float GetTime() const { return m_time; }
     // The emitter's own position and angle about y (the engine object's); kept by the owner.
-    void SetOwnerPosition(const kvrmath::Vec3<float>& p) { m_ownerPosition = p; }
+    virtual void SetOwnerPosition(const kvrmath::Vec3<float>& p) { m_ownerPosition = p; }
     void SetOwnerAngleY(float a) { m_ownerAngleY = a; }
 
     // ---- settings
