@@ -1,5 +1,5 @@
 // Decoding a 1024x576 clip: time per picture (decode, RGBA conversion and, when a GL context can be made,
-// the texture upload) against the clip's picture period.
+// the texture upload, raw and through the engine's video object) against the clip's picture period.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,8 +10,11 @@
 #include <SDL.h>
 
 #include "KVRFileSystem/FileSystem.h"
+#include "KVRGame/VideoObject3D.h"
 #include "KVRVideoPlayer/VideoClip.h"
+#include "KVRVideoPlayer/VideoPlayer.h"
 #include "KVRVideoPlayer/VideoWriter.h"
+#include "unit/GameLayer/GameLayerEnv.h"
 
 namespace {
 
@@ -117,8 +120,62 @@ void DecodeClip(benchmark::State& state, const char* codec, bool upload) {
     state.counters["period"] = benchmark::Counter(1.0 / kFps);
 }
 
+// The whole path of a cut-scene frame: the player decodes, the video object refills its texture from the
+// new picture and draws a 1024 x 576 quad (the read-back of one pixel waits for the upload and the draw).
+void DecodeDrawVideoObject(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = Clip("mpeg4");
+    if (bytes.empty()) {
+        state.SkipWithError("encoder missing");
+        return;
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // A window of its own, closed before the other benchmarks make their bare context.
+    gltest::CEnv env;
+    if (!env.Init(1024, 768, true)) {
+        state.SkipWithError("no render system");
+        return;
+    }
+    kvrcore::CRenderSystem* render = env.core->GetRender();
+    kvrvideo::CVideoPlayer player;
+    player.Init(nullptr);
+    env.core->SetVideoPlayer(&player);
+    kvrfile::CFileSystem::Instance().AddMemoryFile(L"bench_object.mkv", bytes);
+    int64_t pictures = 0;
+    {
+        kvrgame::CVideoObject3D video(env.core.get());
+        if (video.CreateClip(1024, 576, L"bench", L"bench_object.mkv") < 0) {
+            state.SkipWithError("clip does not open");
+            env.core->SetVideoPlayer(nullptr);
+            return;
+        }
+        const auto period = static_cast<float>(video.GetClip()->GetFramePeriod());
+        render->SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+        render->SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(1.0f));
+        for (auto _ : state) {
+            video.Play(0.0f);
+            while (video.IsPlaying()) {
+                player.Update(period);
+                video.Update(period, nullptr);
+                render->Begin();
+                render->Clear(0xFF000000);
+                video.Render();
+                benchmark::DoNotOptimize(render->ReadPixel(512, 384));
+                render->End();
+            }
+            pictures += video.GetClip()->GetFrameNumber();
+        }
+    }
+    env.core->SetVideoPlayer(nullptr);
+    state.counters["pictures"] = benchmark::Counter(static_cast<double>(pictures));
+    state.counters["per_picture"] = benchmark::Counter(
+        static_cast<double>(pictures), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["period"] = benchmark::Counter(1.0 / kFps);
+}
+
 } // namespace
 
+BENCHMARK(DecodeDrawVideoObject)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(DecodeClip, mpeg4, "mpeg4", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeClip, ffv1, "ffv1", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeClip, mpeg4_upload, "mpeg4", true)->Unit(benchmark::kMillisecond);

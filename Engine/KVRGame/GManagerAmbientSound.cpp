@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "KVRCore/Text.h"
+#include "KVRGame/GameCore.h"
 #include "KVRGame/GameSoundSystem.h"
 
 namespace kvrgame {
 
 CGManagerAmbientSound::CGManagerAmbientSound(CGameSoundSystem* sound) : m_sound(sound) {}
+
+CGManagerAmbientSound::CGManagerAmbientSound(CGameCore* core) : m_sound(core ? core->GetSound() : nullptr) {}
 
 CGManagerAmbientSound::~CGManagerAmbientSound() = default;
 

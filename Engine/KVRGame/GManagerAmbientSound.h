@@ -4,12 +4,14 @@
 // Ambient sounds loop when the play asks for it or the sound table says so; a sound that is already sounding
 // is left playing. Sounds keep the channel of the sound table; deleting a manager leaves its sounds as they
 // are.
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace kvrgame {
 
 class CGameSoundSystem;
+class CGameCore;
 
 class CGManagerAmbientSound {
 public:
@@ -26,6 +28,9 @@ public:
     static constexpr float kSilenceFade = 1.0f;
 
     explicit CGManagerAmbientSound(CGameSoundSystem* sound);
+    // On the core's sound system (core->GetSound(); none when the core or its sound system is null).
+    explicit CGManagerAmbientSound(CGameCore* core);
+    explicit CGManagerAmbientSound(std::nullptr_t) : m_sound(nullptr) {}
     virtual ~CGManagerAmbientSound();
     CGManagerAmbientSound(const CGManagerAmbientSound&) = delete;
     CGManagerAmbientSound& operator=(const CGManagerAmbientSound&) = delete;

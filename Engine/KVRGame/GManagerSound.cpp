@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "KVRCore/Text.h"
+#include "KVRGame/GameCore.h"
 #include "KVRGame/GameSoundSystem.h"
 
 namespace kvrgame {
 
 CGManagerSound::CGManagerSound(CGameSoundSystem* sound) : m_sound(sound) {}
+
+CGManagerSound::CGManagerSound(CGameCore* core) : m_sound(core ? core->GetSound() : nullptr) {}
 
 CGManagerSound::~CGManagerSound() = default;
 

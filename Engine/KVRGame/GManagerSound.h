@@ -3,16 +3,21 @@
 //   0 Update, 1 Play, 2 Stop, 3 PauseAll, 4 ResumeAll, 5 StopAll, 6 Start.
 // The manager remembers what it played so that pausing, resuming and stopping act on its own sounds only.
 // Sounds keep the channel of the sound table; deleting a manager leaves its sounds as they are.
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace kvrgame {
 
 class CGameSoundSystem;
+class CGameCore;
 
 class CGManagerSound {
 public:
     explicit CGManagerSound(CGameSoundSystem* sound);
+    // On the core's sound system (core->GetSound(); none when the core or its sound system is null).
+    explicit CGManagerSound(CGameCore* core);
+    explicit CGManagerSound(std::nullptr_t) : m_sound(nullptr) {}
     virtual ~CGManagerSound();
     CGManagerSound(const CGManagerSound&) = delete;
     CGManagerSound& operator=(const CGManagerSound&) = delete;

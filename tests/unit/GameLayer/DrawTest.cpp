@@ -3,6 +3,7 @@
 
 #include "GameLayerEnv.h"
 #include "KVRGame/GUIForm.h"
+#include "KVRGame/InterfaceFont.h"
 #include "KVRGame/MouseCursor.h"
 #include "KVRGame/StaticObject3D.h"
 
@@ -185,4 +186,51 @@ TEST(Draw, ButtonStatesCursorAndHint) {
     EXPECT_EQ(render->ReadPixel(512, 384 - 12) & 0xFFFFFFu, 0x0000FFu); // the panel around the text
     render->SaveScreenshot(std::string(KVR_BINARY_DIR) + "/gamelayer_states.png");
     render->End();
+}
+
+TEST(Draw, FormDrawsAgainAfterADeviceRebuild) {
+    gltest::CEnv env;
+    ASSERT_TRUE(env.Init(800, 600, true));
+    kvrcore::CRenderSystem* render = env.core->GetRender();
+    ASSERT_GE(render->GetRenderSetingsManager()->LoadSetingsFromText(
+                  "<RenderSetings><Seting Name=\"MT_TEXTURE_ALPHA_SMOOTH\"/><Seting Name=\"RS_FONTRENDER\"/>"
+                  "</RenderSetings>",
+                  L"test"),
+              0);
+    ASSERT_TRUE(gltest::AddModelFile(
+        L"Data\\Test\\Rebuild.kvrm",
+        {gltest::Model(
+            L"Red_quad", Mat4f::Identity(),
+            {gltest::Triangles(
+                {{-100, 0, -50}, {100, 0, -50}, {100, 0, 50}, {-100, 0, -50}, {100, 0, 50}, {-100, 0, 50}},
+                0xFFFF0000)})}));
+    kvrfile::CFileSystem::Instance().AddMemoryFile(
+        L"Data\\Interface\\Rebuild.xml",
+        std::string(
+            R"(<Form FileModel="Data\Test\Rebuild.kvrm"><GUI><Model Name="M" Model="Red_quad"/></GUI></Form>)"));
+    kvrgame::CGUIForm form(env.core.get());
+    ASSERT_EQ(form.Load(L"Data\\Interface\\Rebuild.xml", 9), 0);
+    auto draw = [&] {
+        render->SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+        render->SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(1.0f));
+        render->Begin();
+        render->Clear(0xFF000000);
+        form.Render();
+        // The design centre is the window centre.
+        uint32_t c = render->ReadPixel(render->GetWidth() / 2, render->GetHeight() / 2);
+        render->End();
+        return c;
+    };
+    EXPECT_EQ(draw() & 0xFFFFFF, 0xFF0000u);
+    kvrcore::SDevInitParams p;
+    p.FullScreen = 0;
+    p.Width = 1024;
+    p.Height = 768;
+    ASSERT_GE(render->ReleaseAndSave(), 0);
+    ASSERT_GE(env.core->GetWindow()->ReInit(1024, 768, 0), 0);
+    ASSERT_GE(render->ReInit(env.core->GetWindow()->GetHWND(), p), 0);
+    kvrgame::CalculateInterfaceKoef(env.core.get());
+    EXPECT_EQ(form.ReInit(), 0);
+    EXPECT_EQ(draw() & 0xFFFFFF, 0xFF0000u);
+    EXPECT_FLOAT_EQ(kvrgame::GetKH(), 1.0f);
 }

@@ -167,3 +167,53 @@ TEST(VertexBuffers, LockRangesAndRelease) {
 }
 
 } // namespace
+
+#include "KVRCore/RenderSystem.h"
+
+namespace {
+
+TEST(RenderManagers, SaveFolderAndLiveCounts) {
+    CRenderSystem render;
+    render.SetSaveDirectory(L"/tmp/user");
+    EXPECT_EQ(render.GetVertexBufferManager()->GetSaveDirectory(), L"/tmp/user");
+    EXPECT_EQ(render.GetTextureManager()->GetSaveDirectory(), L"/tmp/user");
+    const long long buffers = CVertexBufferManager::GetLiveCount(),
+                    textures = CTextureManager::GetLiveCount();
+    {
+        CVertexBuffer b;
+        ASSERT_GE(render.CreateVertexBuffer(48, 24, 0, 0x142, 1, b), 0);
+        CTexture t;
+        ASSERT_GE(render.CreateTexture(t, 8, 8, 1, 0, FMT_A8R8G8B8, 1), 0);
+        EXPECT_EQ(CVertexBufferManager::GetLiveCount(), buffers + 1);
+        EXPECT_EQ(CTextureManager::GetLiveCount(), textures + 1);
+        // Without a device nothing draws, and says so.
+        EXPECT_LT(render.TestCooperativeLevel(), 0);
+        EXPECT_LT(render.Clear(), 0);
+        EXPECT_LT(render.DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, &b, 24), 0);
+    }
+    EXPECT_EQ(CVertexBufferManager::GetLiveCount(), buffers);
+    EXPECT_EQ(CTextureManager::GetLiveCount(), textures);
+}
+
+} // namespace
+
+#include "KVRCore/WindowSystem.h"
+
+namespace {
+
+TEST(RenderDevice, WindowDestroyedFirstLeavesReleaseSafe) {
+    CRenderSystem render;
+    {
+        CWindowSystem window;
+        ASSERT_GE(window.Init(L"order", L"KVR Class name", 101, 64, 48, 0, nullptr), 0);
+        SDevInitParams p;
+        p.FullScreen = 0;
+        ASSERT_GE(render.Init(window.GetHWND(), p), 0);
+        EXPECT_TRUE(render.IsInit());
+    }
+    render.Release();
+    EXPECT_FALSE(render.IsInit());
+    EXPECT_LT(render.ReleaseAndSave(), 0);
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#pragma once
+// Drawing environment of the particle library: a game core with an offscreen window and render system,
+// the engine's render settings, the interface camera, the sample effect folders of data/ with their
+// textures (written here as TGA) and models (built by the kvrmodel tool from their descriptions), and a
+// seeded library generator.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KVRCore/ModelFile.h"
+#include "KVRCore/RenderSystem.h"
+#include "KVRCore/RenderTypes.h"
+#include "KVRCore/WindowSystem.h"
+#include "KVRFileSystem/FileSystem.h"
+#include "KVRGame/GameCore.h"
+#include "SparkworkRandom.h"
+
+namespace swdraw {
+
+// An uncompressed 32-bit TGA, top row first; pixel(x, y) gives ARGB.
+inline std::vector<uint8_t> MakeTga(int w, int h, const std::function<uint32_t(int, int)>& pixel) {
+    std::vector<uint8_t> b(18, 0);
+    b[2] = 2;
+    b[12] = static_cast<uint8_t>(w & 0xFF);
+    b[13] = static_cast<uint8_t>(w >> 8);
+    b[14] = static_cast<uint8_t>(h & 0xFF);
+    b[15] = static_cast<uint8_t>(h >> 8);
+    b[16] = 32;
+    b[17] = 0x28; // 8 alpha bits, rows from the top
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = pixel(x, y);
+            b.push_back(static_cast<uint8_t>(c));
+            b.push_back(static_cast<uint8_t>(c >> 8));
+            b.push_back(static_cast<uint8_t>(c >> 16));
+            b.push_back(static_cast<uint8_t>(c >> 24));
+        }
+    return b;
+}
+
+// The sample textures: a 16 x 16 round spark (white, alpha falling to the rim) and an 8 x 32 streak
+// (white, alpha highest in the middle row).
+inline uint32_t SparkPixel(int x, int y) {
+    const float dx = static_cast<float>(x) - 7.5f, dy = static_cast<float>(y) - 7.5f;
+    const float d = std::sqrt(dx * dx + dy * dy) / 8.0f;
+    const float a = d >= 1.0f ? 0.0f : 1.0f - d * d;
+    return static_cast<uint32_t>(a * 255.0f + 0.5f) << 24 | 0xFFFFFFu;
+}
+inline uint32_t StreakPixel(int /*x*/, int y) {
+    const float d = std::fabs(static_cast<float>(y) - 15.5f) / 16.0f;
+    return static_cast<uint32_t>((1.0f - d) * 255.0f + 0.5f) << 24 | 0xFFFFFFu;
+}
+
+inline std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+// Runs the model tool on a description of the sample data; the model file's bytes (empty on failure).
+inline std::vector<uint8_t> BuildModel(const std::string& description, const std::string& outName) {
+    const std::string out = std::string(KVR_BINARY_DIR) + "/sparkwork_draw_" + outName;
+    const std::string cmd = std::string(KVR_BINARY_DIR) + "/kvrmodel " + description + " " + out;
+    if (std::system(cmd.c_str()) != 0) return {};
+    return ReadAll(out);
+}
+
+inline const wchar_t* kSamplePetalModel = L"Data\\Particles\\Petals\\petal.kvrm";
+inline const wchar_t* kSamplePath = L"Data\\Particles\\Petals\\path.kvrp";
+
+// The sample data's generated files, in memory under their data names.
+inline bool AddSampleFiles() {
+    kvrfile::CFileSystem& fs = kvrfile::CFileSystem::Instance();
+    fs.AddMemoryFile(L"Data\\Particles\\Sparks\\spark.tga", MakeTga(16, 16, SparkPixel));
+    fs.AddMemoryFile(L"Data\\Particles\\Curtain\\streak.tga", MakeTga(8, 32, StreakPixel));
+    const std::string petals = std::string(KVR_SOURCE_DIR) + "/data/Data/Particles/Petals/";
+    std::vector<uint8_t> petal = BuildModel(petals + "petal.txt", "petal.kvrm");
+    std::vector<uint8_t> path = BuildModel(petals + "path.txt", "path.kvrp");
+    if (petal.empty() || path.empty()) return false;
+    fs.AddMemoryFile(kSamplePetalModel, std::move(petal));
+    fs.AddMemoryFile(kSamplePath, std::move(path));
+    kvrcore::ClearModelFileCache();
+    return true;
+}
+
+// Seeds the library's generator and keeps emitter constructors from reseeding it from the clock.
+class ScopedSeed {
+public:
+    explicit ScopedSeed(uint32_t seed) {
+        Sparkwork::SetSparkworkClockReseed(false);
+        Sparkwork::SparkworkRandom().SeedRand(seed);
+    }
+    ~ScopedSeed() { Sparkwork::SetSparkworkClockReseed(true); }
+    ScopedSeed(const ScopedSeed&) = delete;
+    ScopedSeed& operator=(const ScopedSeed&) = delete;
+};
+
+inline int R(uint32_t c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
+inline int G(uint32_t c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+inline int B(uint32_t c) {
+    return static_cast<int>(c & 0xFF);
+}
+
+inline ::testing::AssertionResult NearColor(uint32_t got, uint32_t want, int tol) {
+    if (std::abs(R(got) - R(want)) <= tol && std::abs(G(got) - G(want)) <= tol &&
+        std::abs(B(got) - B(want)) <= tol)
+        return ::testing::AssertionSuccess();
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "got %06X, want %06X", got & 0xFFFFFF, want & 0xFFFFFF);
+    return ::testing::AssertionFailure() << buf;
+}
+
+class DrawFixture : public ::testing::Test {
+protected:
+    // The window shows the 1024 x 768 design area at half scale.
+    static constexpr int kWidth = 512;
+    static constexpr int kHeight = 384;
+
+    void SetUp() override {
+        core = std::make_unique<kvrgame::CGameCore>();
+        ASSERT_GE(
+            core->GetWindow()->Init(L"sparkwork test", L"KVR Class name", 101, kWidth, kHeight, 0, nullptr),
+            0);
+        kvrcore::SDevInitParams params;
+        params.FullScreen = 0;
+        params.Width = kWidth;
+        params.Height = kHeight;
+        ASSERT_GE(Render().Init(core->GetWindow()->GetHWND(), params), 0);
+        ASSERT_GE(Render().GetRenderSetingsManager()->LoadSetingsFromXml(
+                      (std::wstring(L"" KVR_TEST_DATA_DIR) + L"/Render/BaseSetings.xml").c_str(), 1),
+                  0);
+        Render().Set2DOrthoInfo(1024, 768);
+        const std::wstring data = std::wstring(L"" KVR_SOURCE_DIR) + L"/data";
+        ASSERT_GE(kvrfile::CFileSystem::Instance().InsertPath(data.c_str(), kvrfile::PATH_ALL), 0);
+        ASSERT_TRUE(AddSampleFiles());
+    }
+    void TearDown() override {
+        if (core) {
+            Render().Release();
+            core->GetWindow()->DestroyWnd();
+        }
+        core.reset();
+    }
+
+    kvrcore::CRenderSystem& Render() { return *core->GetRender(); }
+
+    // Clears to black with the interface camera (design pixel (512 + x, 384 - z) shows local (x, 0, z)).
+    void BeginFrame() {
+        ASSERT_GE(Render().Clear(0xFF000000), 0);
+        ASSERT_GE(Render().Begin(), 0);
+        Render().SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+        Render().SetTransform(kvrcore::TS_PROJECTION,
+                              kvrcore::DesignProjectionMatrix(Render().GetWideKoef()));
+        Render().SetTransformIdentity();
+    }
+
+    // The window pixel that shows the world point (x, 0, z).
+    uint32_t AtWorld(float x, float z) {
+        float wx = 0, wy = 0;
+        Render().DesignToWindow(512.0f + x, 384.0f - z, wx, wy);
+        return Render().ReadPixel(static_cast<int>(wx), static_cast<int>(wy));
+    }
+
+    std::unique_ptr<kvrgame::CGameCore> core;
+};
+
+} // namespace swdraw

@@ -1,0 +1,102 @@
+// The sample-data tool: its sounds and its clip are what the engine plays.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "KVRFileSystem/FileSystem.h"
+#include "KVRSound/SoundSystem.h"
+#include "KVRVideoPlayer/VideoClip.h"
+#include "KVRVideoPlayer/VideoPlayer.h"
+
+namespace {
+
+const std::string kTool = std::string(KVR_BINARY_DIR) + "/kvrmedia";
+
+int RunTool(const std::string& args) {
+    const int status = std::system((kTool + " " + args + " 2>/dev/null >/dev/null").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t LE(const std::vector<uint8_t>& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(b[at + i]) << (8 * i);
+    return v;
+}
+
+class MediaTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::path(KVR_BINARY_DIR) / "kvrmedia_test";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(MediaTool, ClipPlaysForItsLengthWithSound) {
+    const std::filesystem::path clipPath = dir / "intro.mkv";
+    ASSERT_EQ(0, RunTool("video " + clipPath.string() + " 1 128 72 25"));
+    kvrfile::CFileSystem::Instance().AddMemoryFile(L"Data\\Roliki\\intro.mkv", ReadAll(clipPath));
+    kvrsound::CSoundSystem sound;
+    ASSERT_GE(sound.Init(), 0);
+    kvrvideo::CVideoPlayer player;
+    player.Init(&sound);
+    kvrvideo::CVideoClip* clip = player.CreateClip(L"Data\\Roliki\\intro.mkv");
+    ASSERT_NE(nullptr, clip);
+    EXPECT_EQ(128, clip->GetWidth());
+    EXPECT_EQ(72, clip->GetHeight());
+    EXPECT_TRUE(clip->HasAudio());
+    clip->Play(false);
+    for (int i = 0; i < 40 && clip->IsPlaying(); ++i) player.Update(0.04f);
+    EXPECT_TRUE(clip->IsEnd());
+    EXPECT_EQ(25, clip->GetFrameNumber());
+    kvrfile::CFileSystem::Instance().RemoveMemoryFile(L"Data\\Roliki\\intro.mkv");
+}
+
+TEST_F(MediaTool, SoundTableGivesOneWavPerFile) {
+    const std::filesystem::path table = dir / "Sounds.xml";
+    std::ofstream(table) << R"(<Sounds>
+  <Sound Name="Music_Menu" File="DataLoc\Sounds\music_menu.wav" Channel="1" Loop="1"/>
+  <Sound Name="AS_Groza_L" File="DataLoc\Sounds\groza_l.wav" Loop="1"/>
+  <Sound Name="I_Info" File="DataLoc\Sounds\info.wav" Channel="2"/>
+</Sounds>)";
+    ASSERT_EQ(0, RunTool("sounds " + table.string() + " " + (dir / "data").string()));
+    struct SCase {
+        const char* file;
+        double seconds;
+    };
+    for (SCase c : {SCase{"music_menu.wav", 4.0}, SCase{"groza_l.wav", 2.0}, SCase{"info.wav", 0.4}}) {
+        const std::vector<uint8_t> wav = ReadAll(dir / "data" / "DataLoc" / "Sounds" / c.file);
+        ASSERT_GT(wav.size(), 44u) << c.file;
+        EXPECT_EQ(0, std::memcmp(wav.data(), "RIFF", 4)) << c.file;
+        EXPECT_EQ(1u, LE(wav, 20, 2)) << c.file;     // PCM
+        EXPECT_EQ(22050u, LE(wav, 24, 4)) << c.file; // rate
+        EXPECT_EQ(16u, LE(wav, 34, 2)) << c.file;    // bits
+        EXPECT_NEAR(c.seconds, LE(wav, 40, 4) / 2.0 / 22050.0, 1e-3) << c.file;
+        EXPECT_EQ(wav.size(), 44u + LE(wav, 40, 4)) << c.file;
+    }
+
+    // A name that leaves the data folder is skipped and reported; a bad table and command line fail.
+    std::ofstream(table) << R"(<Sounds><Sound Name="x" File="..\..\x.wav"/></Sounds>)";
+    EXPECT_EQ(2, RunTool("sounds " + table.string() + " " + (dir / "data").string()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.wav"));
+    std::ofstream(table) << "<Other/>";
+    EXPECT_EQ(2, RunTool("sounds " + table.string() + " " + (dir / "data").string()));
+    EXPECT_EQ(1, RunTool("video"));
+    EXPECT_EQ(1, RunTool("tone " + (dir / "t.wav").string() + " -1"));
+}
+
+} // namespace
