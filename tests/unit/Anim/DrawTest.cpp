@@ -4,15 +4,22 @@
 #include <functional>
 
 #include "AnimTestUtil.h"
+#include "KVRGame/DialogManager.h"
 #include "KVRGame/ModelAnimation3D.h"
 #include "KVRGame/ModelAnimationManager.h"
 #include "KVRGame/ParticleSystem.h"
 
 namespace {
 
-int R(uint32_t c) { return (c >> 16) & 0xFF; }
-int G(uint32_t c) { return (c >> 8) & 0xFF; }
-int B(uint32_t c) { return c & 0xFF; }
+int R(uint32_t c) {
+    return (c >> 16) & 0xFF;
+}
+int G(uint32_t c) {
+    return (c >> 8) & 0xFF;
+}
+int B(uint32_t c) {
+    return c & 0xFF;
+}
 
 template <class F> int Count(const std::vector<uint32_t>& px, int w, int x0, int y0, int x1, int y1, F f) {
     int n = 0;
@@ -40,11 +47,12 @@ TEST(AnimDraw, ParticlesAppearWhereTheyWereEmitted) {
     auto core = animtest::MakeCore();
     ASSERT_NE(core, nullptr);
     kvrgame::CParticleEmiterStateManager manager;
-    ASSERT_EQ(manager.LoadFromText("<Emiters><Emiter Name='dot' Rate='0' Burst='1' LifeMin='10' LifeMax='10' "
-                                   "SizeStart='40' SizeEnd='40' ColorStart='0xFF00FF00' ColorEnd='0xFF00FF00'/>"
-                                   "</Emiters>",
-                                   L"Emiters.xml"),
-              1);
+    ASSERT_EQ(
+        manager.LoadFromText("<Emiters><Emiter Name='dot' Rate='0' Burst='1' LifeMin='10' LifeMax='10' "
+                             "SizeStart='40' SizeEnd='40' ColorStart='0xFF00FF00' ColorEnd='0xFF00FF00'/>"
+                             "</Emiters>",
+                             L"Emiters.xml"),
+        1);
     core->SetParticleStateManager(&manager);
     kvrgame::CParticleSystem system(core.get());
     system.Init(1000);
@@ -63,7 +71,8 @@ TEST(AnimDraw, ParticlesAppearWhereTheyWereEmitted) {
     ASSERT_EQ(system.GetLiveCount(), 1);
 
     std::vector<uint32_t> px;
-    ASSERT_TRUE(Frame(core->GetRender(), [&] { system.Render(); }, px, "anim_particles.png"));
+    ASSERT_TRUE(Frame(
+        core->GetRender(), [&] { system.Render(); }, px, "anim_particles.png"));
     auto green = [](uint32_t c) { return G(c) > 200 && R(c) < 40 && B(c) < 40; };
     // A 40 x 40 quad around (312, 284) (it may be turned; its inner circle is always covered).
     EXPECT_EQ(Count(px, 1024, 302, 274, 322, 294, green), 400);
@@ -71,7 +80,8 @@ TEST(AnimDraw, ParticlesAppearWhereTheyWereEmitted) {
     EXPECT_EQ(Count(px, 1024, 400, 0, 1024, 768, green), 0);
     // Half alpha of the system: half green over black.
     system.SetAlpha(0.5f);
-    ASSERT_TRUE(Frame(core->GetRender(), [&] { system.Render(); }, px, "anim_particles_half.png"));
+    ASSERT_TRUE(Frame(
+        core->GetRender(), [&] { system.Render(); }, px, "anim_particles_half.png"));
     EXPECT_NEAR(G(px[284 * 1024 + 312]), 128, 10);
 }
 
@@ -94,12 +104,44 @@ TEST(AnimDraw, PlayedAnimationDrawsItsLastPose) {
     auto red = [](uint32_t c) { return R(c) > 200 && G(c) < 40 && B(c) < 40; };
 
     std::vector<uint32_t> px;
-    ASSERT_TRUE(Frame(core->GetRender(), [&] { anim.Render(); }, px, "anim_model_start.png"));
+    ASSERT_TRUE(Frame(
+        core->GetRender(), [&] { anim.Render(); }, px, "anim_model_start.png"));
     EXPECT_EQ(Count(px, 1024, 472, 344, 552, 424, red), 80 * 80); // 100 x 100 around the centre
     anim.Update(2.0f, nullptr);
     ASSERT_EQ(anim.IsState(), 2);
-    ASSERT_TRUE(Frame(core->GetRender(), [&] { anim.Render(); }, px, "anim_model_end.png"));
+    ASSERT_TRUE(Frame(
+        core->GetRender(), [&] { anim.Render(); }, px, "anim_model_end.png"));
     // Moved by (300, -200) in the scene: design (812, 584).
     EXPECT_EQ(Count(px, 1024, 772, 544, 852, 624, red), 80 * 80);
     EXPECT_EQ(Count(px, 1024, 0, 0, 700, 768, red), 0);
+}
+
+TEST(AnimDraw, OpenDialogDrawsItsModelAndText) {
+    auto core = animtest::MakeCore();
+    ASSERT_NE(core, nullptr);
+    ASSERT_TRUE(animtest::AddQuadModelFile(L"Data\\Dialogi\\Back.kvrm", L"D_back", -300, -350, 300, -150, 5,
+                                           0xFF0000FF));
+    kvrgame::CDialogManager dialogs(core.get());
+    ASSERT_EQ(dialogs.LoadFromText(
+                  "<Dialogs><Dialog Name='ghost' FileModel='Data\\Dialogi\\Back.kvrm' Model='D_back' "
+                  "Font='/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf' FontHeight='40' TextLeft='250' "
+                  "TextTop='560' TextRight='800' TextBottom='700' Color='0xFFFFFFFF'>"
+                  "<Page Value='Who goes there?'/></Dialog></Dialogs>",
+                  L"d.xml", 3),
+              0);
+    ASSERT_EQ(dialogs.StartDialog(L"ghost", nullptr), 1);
+    std::vector<uint32_t> px;
+    ASSERT_TRUE(Frame(
+        core->GetRender(), [&] { dialogs.Render(); }, px, "anim_dialog.png"));
+    auto blue = [](uint32_t c) { return B(c) > 200 && R(c) < 40 && G(c) < 40; };
+    auto bright = [](uint32_t c) { return R(c) > 160 && G(c) > 160 && B(c) > 160; };
+    // Background: design x 212..812, y 534..734; the text inside its rectangle.
+    EXPECT_GT(Count(px, 1024, 212, 534, 812, 734, blue), 600 * 200 / 2);
+    EXPECT_EQ(Count(px, 1024, 0, 0, 1024, 500, blue), 0);
+    EXPECT_GT(Count(px, 1024, 250, 560, 800, 700, bright), 200);
+    EXPECT_EQ(Count(px, 1024, 0, 0, 1024, 530, bright), 0);
+    dialogs.Stop();
+    ASSERT_TRUE(Frame(
+        core->GetRender(), [&] { dialogs.Render(); }, px, "anim_dialog_closed.png"));
+    EXPECT_EQ(Count(px, 1024, 0, 0, 1024, 768, blue), 0);
 }
