@@ -41,10 +41,25 @@ bool Frame(kvrcore::CRenderSystem* render, const std::function<void()>& draw, st
     return ok && w == 1024 && h == 768;
 }
 
+// One drawing core for the whole run: the GL driver keeps caches of a drawn-into context for the life of the
+// process, so the context stays open until exit.
+kvrgame::CGameCore* DrawCore() {
+    static kvrgame::CGameCore* core = [] {
+        kvrgame::CGameCore* c = animtest::MakeCore().release();
+        // The game's settings file always defines the default setting of models without one.
+        if (c &&
+            c->GetRender()->GetRenderSetingsManager()->LoadSetingsFromText(
+                "<RenderSetings><Seting Name=\"MT_TEXTURE_ALPHA_SMOOTH\"/></RenderSetings>", L"test") < 0)
+            return static_cast<kvrgame::CGameCore*>(nullptr);
+        return c;
+    }();
+    return core;
+}
+
 } // namespace
 
 TEST(AnimDraw, ParticlesAppearWhereTheyWereEmitted) {
-    auto core = animtest::MakeCore();
+    kvrgame::CGameCore* core = DrawCore();
     ASSERT_NE(core, nullptr);
     kvrgame::CParticleEmiterStateManager manager;
     ASSERT_EQ(
@@ -54,7 +69,7 @@ TEST(AnimDraw, ParticlesAppearWhereTheyWereEmitted) {
                              L"Emiters.xml"),
         1);
     core->SetParticleStateManager(&manager);
-    kvrgame::CParticleSystem system(core.get());
+    kvrgame::CParticleSystem system(core);
     system.Init(1000);
     system.SetWorldMatrix3D(kvrgame::Mat4f::Identity());
     kvrgame::CBaseParamInitEmiter r;
@@ -83,10 +98,11 @@ TEST(AnimDraw, ParticlesAppearWhereTheyWereEmitted) {
     ASSERT_TRUE(Frame(
         core->GetRender(), [&] { system.Render(); }, px, "anim_particles_half.png"));
     EXPECT_NEAR(G(px[284 * 1024 + 312]), 128, 10);
+    core->SetParticleStateManager(nullptr);
 }
 
 TEST(AnimDraw, PlayedAnimationDrawsItsLastPose) {
-    auto core = animtest::MakeCore();
+    kvrgame::CGameCore* core = DrawCore();
     ASSERT_NE(core, nullptr);
     ASSERT_TRUE(
         animtest::AddQuadModelFile(L"Data\\Animation\\Red.kvrm", L"Red", -50, -50, 50, 50, 10, 0xFFFF0000));
@@ -97,7 +113,7 @@ TEST(AnimDraw, PlayedAnimationDrawsItsLastPose) {
                                    L"a.xml"),
               1);
     core->SetAnimModelManager(&manager);
-    kvrgame::CModelAnimation3D anim(core.get());
+    kvrgame::CModelAnimation3D anim(core);
     ASSERT_EQ(anim.LoadAnimation(L"go", 3, 0), 0);
     anim.Play(L"go", true, false, 0.0f, nullptr);
     anim.Play(L"", false, false, 0.0f, nullptr);
@@ -114,14 +130,15 @@ TEST(AnimDraw, PlayedAnimationDrawsItsLastPose) {
     // Moved by (300, -200) in the scene: design (812, 584).
     EXPECT_EQ(Count(px, 1024, 772, 544, 852, 624, red), 80 * 80);
     EXPECT_EQ(Count(px, 1024, 0, 0, 700, 768, red), 0);
+    core->SetAnimModelManager(nullptr);
 }
 
 TEST(AnimDraw, OpenDialogDrawsItsModelAndText) {
-    auto core = animtest::MakeCore();
+    kvrgame::CGameCore* core = DrawCore();
     ASSERT_NE(core, nullptr);
     ASSERT_TRUE(animtest::AddQuadModelFile(L"Data\\Dialogi\\Back.kvrm", L"D_back", -300, -350, 300, -150, 5,
                                            0xFF0000FF));
-    kvrgame::CDialogManager dialogs(core.get());
+    kvrgame::CDialogManager dialogs(core);
     ASSERT_EQ(dialogs.LoadFromText(
                   "<Dialogs><Dialog Name='ghost' FileModel='Data\\Dialogi\\Back.kvrm' Model='D_back' "
                   "Font='/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf' FontHeight='40' TextLeft='250' "
