@@ -42,6 +42,11 @@ TEST_F(Dialogs, TipDialogShowsItsPagesAndClosesAfterTheirTimes) {
     EXPECT_FALSE(dialogs.IsDialogActive(L"tips_gp"));
     EXPECT_FALSE(dialogs.IsDialogActive());
     EXPECT_EQ(dialogs.GetActiveName(), L"");
+    // Started with a text, the text is its one page.
+    ASSERT_EQ(dialogs.StartDialog(L"tips_gp", L"The candle is lit."), 1);
+    EXPECT_EQ(dialogs.GetActiveText(), L"The candle is lit.");
+    dialogs.Update(3.0f, nullptr);
+    EXPECT_FALSE(dialogs.IsDialogActive());
 }
 
 TEST_F(Dialogs, TextSlotDialogNeedsItsText) {
