@@ -73,6 +73,22 @@ void BM_EngineParticlesDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineParticlesDraw)->Unit(benchmark::kMicrosecond);
 
+// The same frame without the particles: the frame's own cost, to subtract from the draw above.
+void BM_EmptyFrame(benchmark::State& state) {
+    SScene scene(true);
+    if (!scene.rendering) {
+        state.SkipWithError("no offscreen render system (set SDL_VIDEODRIVER=offscreen)");
+        return;
+    }
+    kvrcore::CRenderSystem* render = scene.core->GetRender();
+    for (auto _ : state) {
+        render->Begin();
+        render->Clear(0xFF000000);
+        render->End();
+    }
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
