@@ -12,7 +12,11 @@ namespace kvrxml {
 
 bool ParseDocument(TiXmlDocument& doc, const std::string& utf8) {
     doc.Clear();
-    const char* text = utf8.c_str();
+    // TinyXML can step over the terminating zero (a multi-byte lead byte or an entity at the very end), so
+    // the text is parsed from a copy followed by a run of zeros.
+    std::string padded = utf8;
+    padded.append(16, '\0');
+    const char* text = padded.c_str();
     if (utf8.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
         text += 3;
@@ -61,7 +65,9 @@ std::wstring ValueUtf8(const TiXmlAttribute* attribute) {
     return attribute ? kvrcore::Utf8ToWide(attribute->Value()) : std::wstring();
 }
 
-bool HasAttr(const TiXmlElement* element, const char* name) { return FindAttributeUpper(element, name) != nullptr; }
+bool HasAttr(const TiXmlElement* element, const char* name) {
+    return FindAttributeUpper(element, name) != nullptr;
+}
 
 std::wstring AttrW(const TiXmlElement* element, const char* name, const std::wstring& def) {
     const TiXmlAttribute* a = FindAttributeUpper(element, name);
@@ -75,17 +81,22 @@ bool AttrW(const TiXmlElement* element, const char* name, std::wstring& out) {
     return true;
 }
 
-int ToInt(const char* text) { return text ? kvrcore::AToI(text) : 0; }
+int ToInt(const char* text) {
+    return text ? kvrcore::AToI(text) : 0;
+}
 
 unsigned ToDword(const char* text) {
     if (!text) return 0;
     while (*text == ' ' || *text == '\t') ++text;
-    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return static_cast<unsigned>(std::strtoul(text + 2, nullptr, 16));
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        return static_cast<unsigned>(std::strtoul(text + 2, nullptr, 16));
     if (*text == '-') return static_cast<unsigned>(kvrcore::AToI(text));
     return static_cast<unsigned>(std::strtoul(text, nullptr, 10));
 }
 
-float ToFloat(const char* text) { return text ? static_cast<float>(kvrcore::AToF(text)) : 0.0f; }
+float ToFloat(const char* text) {
+    return text ? static_cast<float>(kvrcore::AToF(text)) : 0.0f;
+}
 
 bool ToBool(const char* text) {
     if (!text) return false;
