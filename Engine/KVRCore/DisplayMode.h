@@ -27,7 +27,8 @@ struct SFindModeParams {
     int FullScreen = 1;
     // 1: the desktop size is listed even when the driver reports no mode of that size.
     int IncludeDesktop = 1;
-    // 1: sizes smaller than the desktop are listed for windowed use even when the driver lists no such mode.
+    // 1: the usual sizes up to the desktop's are listed even when the driver reports no such mode (a window
+    // of that size, or full screen on the desktop with the picture scaled).
     int IncludeWindowed = 1;
 
     void PushFormat(int format) { Formats.push_back(format); }

@@ -32,7 +32,9 @@ struct STextureData {
     bool smooth = true;
     unsigned glId = 0;
     unsigned glGeneration = 0;
-    bool dirty = true; // pixels changed since the last upload
+    bool dirty = true;       // pixels changed since the last upload
+    int glFilter = -1;       // filter last set on the device texture
+    bool loadFailed = false; // a load at first use failed: not retried at every draw
     STextureData();
     ~STextureData();
 };
@@ -52,6 +54,8 @@ struct SVertexBufferData {
 // Texture by file name, shared with every other load of the same name (ignoring case) while it lives.
 // Negative on failure (logged).
 int LoadSharedTexture(const std::wstring& name, CTexture& texture, bool loadNow);
+// Reads the pixels of a named texture that holds none; false (logged) when the file is missing or damaged.
+bool LoadTexturePixels(STextureData& data);
 // Drops the device copies of a buffer or texture (the CPU copy stays).
 void UnloadDeviceBuffer(struct SVertexBufferData* data);
 

@@ -1,6 +1,7 @@
 #include "KVRCore/RenderSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -14,6 +15,7 @@
 #include "KVRCore/ModelFile.h"
 #include "KVRCore/RenderDevice.h"
 #include "KVRCore/Text.h"
+#include "KVRCore/WindowSystem.h"
 #include "KVRFileSystem/FileSystem.h"
 #include "Xml/XmlUtil.h"
 
@@ -230,6 +232,34 @@ struct SRenderSystemImpl {
             matColor, tex0, tex1, colorOp0, alphaOp0, colorOp1, alphaOp1, alphaTest, alphaRef;
     } u{};
 
+    // Last values sent to the device, so that unchanged state is not sent again.
+    struct SCache {
+        std::map<GLint, GLint> ints;
+        std::map<GLint, std::array<float, 16>> floats;
+        GLuint texture[2] = {~0u, ~0u};
+        int filter[2] = {-1, -1};
+        GLuint program = 0;
+    } cache;
+    void U1i(GLint loc, GLint v) {
+        auto it = cache.ints.find(loc);
+        if (it != cache.ints.end() && it->second == v) return;
+        cache.ints[loc] = v;
+        glUniform1i(loc, v);
+    }
+    void UFloats(GLint loc, const float* v, int n) {
+        std::array<float, 16> a{};
+        std::memcpy(a.data(), v, sizeof(float) * static_cast<size_t>(n));
+        auto it = cache.floats.find(loc);
+        if (it != cache.floats.end() && it->second == a) return;
+        cache.floats[loc] = a;
+        if (n == 16)
+            glUniformMatrix4fv(loc, 1, GL_FALSE, v);
+        else if (n == 4)
+            glUniform4fv(loc, 1, v);
+        else
+            glUniform1f(loc, v[0]);
+    }
+
     Mat4f view = Mat4f::Identity(), proj = Mat4f::Identity(), world = Mat4f::Identity();
     Mat4f texMat[2] = {Mat4f::Identity(), Mat4f::Identity()};
     Mat4f text2D = Mat4f::Identity();
@@ -255,6 +285,8 @@ struct SRenderSystemImpl {
     std::map<std::wstring, SBitmapFontDef, NoCaseLess> bitmapFonts;
     bool ttfInit = false;
     std::map<unsigned, unsigned> bufferHints;
+    CVertexBufferManager bufferManager;
+    CTextureManager textureManager;
 
     SRenderSystemImpl() { ResetStates(); }
 
@@ -434,6 +466,8 @@ bool SRenderSystemImpl::CreateDevice(SDL_Window* w) {
         return false;
     }
     glUseProgram(program);
+    cache = SCache{};
+    cache.program = program;
 #define KVR_U(field, name) u.field = glGetUniformLocation(program, name)
     KVR_U(mvp, "uMVP");
     KVR_U(worldView, "uWorldView");
@@ -473,9 +507,11 @@ bool SRenderSystemImpl::CreateDevice(SDL_Window* w) {
 
 void SRenderSystemImpl::DestroyDevice() {
     if (context) {
-        SDL_GL_MakeCurrent(window, context);
-        if (program) glDeleteProgram(program);
-        if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+        // The window may already be gone (destroyed before the render system): then only the context goes.
+        if (CWindowSystem::FromHandle(window) && SDL_GL_MakeCurrent(window, context) == 0) {
+            if (program) glDeleteProgram(program);
+            if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+        }
         // Device objects of resources die with the context; their CPU copies stay for the next device.
         g_generation = 0;
         SDL_GL_DeleteContext(context);
@@ -488,9 +524,11 @@ void SRenderSystemImpl::DestroyDevice() {
 bool SRenderSystemImpl::UploadTexture(STextureData* t) {
     if (t->pixels.empty()) {
         if (!t->fromFile) return false;
-        CTexture tmp;
-        tmp.AttachShared(std::shared_ptr<STextureData>(std::shared_ptr<STextureData>{}, t));
-        if (tmp.Load() != 1) return false;
+        if (t->loadFailed) return false;
+        if (!LoadTexturePixels(*t)) {
+            t->loadFailed = true;
+            return false;
+        }
     }
     const bool fresh = t->glId == 0 || t->glGeneration != g_generation;
     if (fresh) {
@@ -499,6 +537,10 @@ bool SRenderSystemImpl::UploadTexture(STextureData* t) {
         t->glId = id;
         t->glGeneration = g_generation;
         t->dirty = true;
+        t->glFilter = -1;
+        glBindTexture(GL_TEXTURE_2D, t->glId);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
     glBindTexture(GL_TEXTURE_2D, t->glId);
     if (t->dirty) {
@@ -533,16 +575,30 @@ bool SRenderSystemImpl::UploadBuffer(SVertexBufferData* b) {
 }
 
 void SRenderSystemImpl::BindStageTexture(int stage, const CTexture& tex, bool smooth, bool useSmoothArg) {
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
     STextureData* t = tex.Data();
-    if (!t || !UploadTexture(t)) {
-        glBindTexture(GL_TEXTURE_2D, whiteTexture);
-    } else {
-        const bool lin = render2D || world2DFlat ? false : (useSmoothArg ? smooth : t->smooth);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, lin ? GL_LINEAR : GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, lin ? GL_LINEAR : GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    bool have = false;
+    if (t) {
+        if (t->glId && t->glGeneration == g_generation && !t->dirty) {
+            have = true;
+        } else {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
+            cache.texture[stage] = ~0u; // the upload binds it
+            have = UploadTexture(t);
+        }
+    }
+    const GLuint id = have ? t->glId : whiteTexture;
+    const int filter = have ? ((render2D || world2DFlat)             ? 0
+                               : (useSmoothArg ? smooth : t->smooth) ? 1
+                                                                     : 0)
+                            : -1;
+    if (cache.texture[stage] == id && (!have || t->glFilter == filter)) return;
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
+    glBindTexture(GL_TEXTURE_2D, id);
+    cache.texture[stage] = id;
+    if (have && t->glFilter != filter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter ? GL_LINEAR : GL_NEAREST);
+        t->glFilter = filter;
     }
     glActiveTexture(GL_TEXTURE0);
 }
@@ -577,7 +633,10 @@ SColorValue SRenderSystemImpl::MaterialColor(const SMaterial& m) const {
 
 void SRenderSystemImpl::PrepareDraw(const SVertexDeclaration& decl, const SMaterial& mat, int filterOverride,
                                     const Mat4f* mvpOverride) {
-    glUseProgram(program);
+    if (cache.program != program) {
+        glUseProgram(program);
+        cache.program = program;
+    }
     // Blend, alpha test, depth, cull.
     if (rs[RS_ALPHABLENDENABLE]) {
         glEnable(GL_BLEND);
@@ -605,8 +664,9 @@ void SRenderSystemImpl::PrepareDraw(const SVertexDeclaration& decl, const SMater
         break;
     }
     glFrontFace(GL_CCW);
-    glUniform1i(u.alphaTest, rs[RS_ALPHATESTENABLE] ? 1 : 0);
-    glUniform1f(u.alphaRef, static_cast<float>(rs[RS_ALPHAREF] & 0xFF));
+    U1i(u.alphaTest, rs[RS_ALPHATESTENABLE] ? 1 : 0);
+    const float ref = static_cast<float>(rs[RS_ALPHAREF] & 0xFF);
+    UFloats(u.alphaRef, &ref, 1);
     // Matrices.
     Mat4f mvp, wv;
     if (mvpOverride) {
@@ -622,27 +682,28 @@ void SRenderSystemImpl::PrepareDraw(const SVertexDeclaration& decl, const SMater
         mvp = wv * proj * DepthFix();
         SetViewport(false);
     }
-    glUniformMatrix4fv(u.mvp, 1, GL_FALSE, mvp.m);
-    glUniformMatrix4fv(u.worldView, 1, GL_FALSE, wv.m);
-    glUniformMatrix4fv(u.texMat0, 1, GL_FALSE, texMat[0].m);
-    glUniformMatrix4fv(u.texMat1, 1, GL_FALSE, texMat[1].m);
-    glUniform1i(u.texFlags0, tss[0][TSS_TEXTURETRANSFORMFLAGS] ? 1 : 0);
-    glUniform1i(u.texFlags1, tss[1][TSS_TEXTURETRANSFORMFLAGS] ? 1 : 0);
+    UFloats(u.mvp, mvp.m, 16);
+    UFloats(u.worldView, wv.m, 16);
+    UFloats(u.texMat0, texMat[0].m, 16);
+    UFloats(u.texMat1, texMat[1].m, 16);
+    U1i(u.texFlags0, tss[0][TSS_TEXTURETRANSFORMFLAGS] ? 1 : 0);
+    U1i(u.texFlags1, tss[1][TSS_TEXTURETRANSFORMFLAGS] ? 1 : 0);
     auto src = [](uint32_t v) {
         return (v & 0xFFFF0000u) == TSS_TCI_CAMERASPACEPOSITION ? 2 : ((v & 0xFFFF) ? 1 : 0);
     };
-    glUniform1i(u.texSrc0, src(tss[0][TSS_TEXCOORDINDEX]));
-    glUniform1i(u.texSrc1, src(tss[1][TSS_TEXCOORDINDEX]));
+    U1i(u.texSrc0, src(tss[0][TSS_TEXCOORDINDEX]));
+    U1i(u.texSrc1, src(tss[1][TSS_TEXCOORDINDEX]));
     bool hasTex1 = false;
     for (const SDeclElement& e : decl.Elements) hasTex1 |= (e.Usage == DECL_TEXCOORD && e.UsageIndex == 1);
-    glUniform1i(u.hasTex1, hasTex1 ? 1 : 0);
-    glUniform1i(u.hasColor, decl.HasColor() && seting.UseVertexColor ? 1 : 0);
+    U1i(u.hasTex1, hasTex1 ? 1 : 0);
+    U1i(u.hasColor, decl.HasColor() && seting.UseVertexColor ? 1 : 0);
     const SColorValue mc = MaterialColor(mat);
-    glUniform4f(u.matColor, mc.r, mc.g, mc.b, mc.a);
-    glUniform1i(u.colorOp0, static_cast<GLint>(tss[0][TSS_COLOROP]));
-    glUniform1i(u.alphaOp0, static_cast<GLint>(tss[0][TSS_ALPHAOP]));
-    glUniform1i(u.colorOp1, static_cast<GLint>(tss[1][TSS_COLOROP]));
-    glUniform1i(u.alphaOp1, static_cast<GLint>(tss[1][TSS_ALPHAOP]));
+    const float mcv[4] = {mc.r, mc.g, mc.b, mc.a};
+    UFloats(u.matColor, mcv, 4);
+    U1i(u.colorOp0, static_cast<GLint>(tss[0][TSS_COLOROP]));
+    U1i(u.alphaOp0, static_cast<GLint>(tss[0][TSS_ALPHAOP]));
+    U1i(u.colorOp1, static_cast<GLint>(tss[1][TSS_COLOROP]));
+    U1i(u.alphaOp1, static_cast<GLint>(tss[1][TSS_ALPHAOP]));
     // Textures: a mesh's smoothing, else the setting's filter, else the texture's own flag.
     for (int s = 0; s < 2; ++s) {
         const int f = filterOverride >= 0 ? filterOverride : seting.Filter;
@@ -720,7 +781,7 @@ int CRenderSystem::FindMode(const SFindModeParams& params, SDisplayModeI& modes)
     const bool haveDesk = SDL_GetDesktopDisplayMode(0, &desk) == 0 && desk.w > 0 && desk.h > 0;
     const int deskRate = haveDesk && desk.refresh_rate > 0 ? desk.refresh_rate : 60;
     if (haveDesk && params.IncludeDesktop) found[{desk.w, desk.h}].insert(deskRate);
-    if (haveDesk && params.IncludeWindowed && !params.FullScreen) {
+    if (haveDesk && params.IncludeWindowed) {
         static const int sizes[][2] = {{800, 600},  {1024, 768},  {1152, 864},  {1280, 720},  {1280, 768},
                                        {1280, 800}, {1280, 960},  {1280, 1024}, {1366, 768},  {1440, 900},
                                        {1600, 900}, {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}};
@@ -931,7 +992,22 @@ void CRenderSystem::AddLogInfoForBuffers() {
                  g_bufferCount, g_textureCount, hinted);
 }
 
-void CRenderSystem::SetSaveDirectory(const std::wstring&) {}
+void CRenderSystem::SetSaveDirectory(const std::wstring& folder) {
+    m_impl->bufferManager.SetSaveDirectory(folder);
+    m_impl->textureManager.SetSaveDirectory(folder);
+}
+CVertexBufferManager* CRenderSystem::GetVertexBufferManager() {
+    return &m_impl->bufferManager;
+}
+CTextureManager* CRenderSystem::GetTextureManager() {
+    return &m_impl->textureManager;
+}
+long long CVertexBufferManager::GetLiveCount() {
+    return g_bufferCount;
+}
+long long CTextureManager::GetLiveCount() {
+    return g_textureCount;
+}
 
 CRenderSetingsManager* CRenderSystem::GetRenderSetingsManager() {
     return &m_impl->setings;

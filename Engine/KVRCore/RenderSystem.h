@@ -14,7 +14,9 @@
 #include "KVRCore/RenderSetingsManager.h"
 #include "KVRCore/RenderTypes.h"
 #include "KVRCore/Texture.h"
+#include "KVRCore/TextureManager.h"
 #include "KVRCore/VertexBuffer.h"
+#include "KVRCore/VertexBufferManager.h"
 
 namespace kvrcore {
 
@@ -36,8 +38,9 @@ public:
     // ---------------------------------------------------------------------------------- Fills modes
     // (ascending sizes at least MinWidth x MinHeight; refresh rates ascending). Negative when none.
     int FindMode(const SFindModeParams& params, SDisplayModeI& modes);
-    // Creates the GL context on the window (made with CWindowSystem). Adjusts params to what took effect
-    // (size = the window's drawable size, antialiasing, wide). Negative on failure.
+    // Creates the GL context on the window (made with CWindowSystem); the back buffer is the window's
+    // drawable. Writes back what took effect: Antialiasing 0 (no multisampling). Wide mode takes effect when
+    // the window is wider than 4:3 (IsWideMode). Negative on failure.
     int Init(KVRHWND hwnd, SDevInitParams& params);
     // Drops the context; every resource keeps its CPU copy. Negative when there is no device.
     int ReleaseAndSave();
@@ -81,7 +84,9 @@ public:
     // ---- reservations and statistics ---------------------------------------------------------------------
     int AddInfoBuffer(int reserved, unsigned fvf, int pool, unsigned bytes);
     void AddLogInfoForBuffers();
-    void SetSaveDirectory(const std::wstring& folder);
+    void SetSaveDirectory(const std::wstring& folder); // both managers
+    CVertexBufferManager* GetVertexBufferManager();
+    CTextureManager* GetTextureManager();
 
     // ---- render settings
     // -------------------------------------------------------------------------------------

@@ -267,10 +267,41 @@ std::wstring ToLowerFolded(std::wstring_view text) {
     return s;
 }
 
+namespace {
+// Walks a wide string as the UTF-16 code units it would be written as, without building the copy.
+struct Utf16Units {
+    std::wstring_view s;
+    size_t i = 0;
+    int low = -1; // pending low surrogate
+    bool Next(uint32_t& unit) {
+        if (low >= 0) {
+            unit = static_cast<uint32_t>(low);
+            low = -1;
+            return true;
+        }
+        if (i >= s.size()) return false;
+        uint32_t c = static_cast<uint32_t>(s[i++]);
+        if (c > 0x10FFFF) c = 0xFFFD;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            unit = 0xD800 + (c >> 10);
+            low = static_cast<int>(0xDC00 + (c & 0x3FF));
+        } else {
+            unit = c;
+        }
+        return true;
+    }
+};
+} // namespace
+
 int CompareUtf16(std::wstring_view a, std::wstring_view b) {
-    std::u16string x = WideToUtf16(a), y = WideToUtf16(b);
-    int r = x.compare(y);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    Utf16Units x{a}, y{b};
+    for (;;) {
+        uint32_t u = 0, v = 0;
+        bool hasU = x.Next(u), hasV = y.Next(v);
+        if (!hasU || !hasV) return hasU == hasV ? 0 : (hasU ? 1 : -1);
+        if (u != v) return u < v ? -1 : 1;
+    }
 }
 
 namespace {

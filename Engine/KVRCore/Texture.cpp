@@ -33,8 +33,8 @@
 namespace kvrcore {
 
 namespace {
-// Largest image accepted: 64 M pixels (256 MB decoded).
-constexpr long long MAX_PIXELS = 64ll * 1024 * 1024;
+// Largest image accepted: 16 M pixels (64 MB decoded), e.g. 4096 x 4096.
+constexpr long long MAX_PIXELS = 16ll * 1024 * 1024;
 } // namespace
 
 bool DecodeImage(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint32_t>& argb) {
@@ -141,18 +141,23 @@ int CTexture::CreateFromPixels(int width, int height, const uint32_t* argb) {
     return 0;
 }
 
-int CTexture::Load() {
-    if (!m_data) return 0;
-    if (!m_data->pixels.empty()) return 1;
-    if (!m_data->fromFile) return 0;
+bool LoadTexturePixels(STextureData& data) {
+    if (!data.pixels.empty()) return true;
+    if (!data.fromFile) return false;
     int w = 0, h = 0;
     std::vector<uint32_t> px;
-    if (!ReadImageFile(m_data->name, w, h, px)) return 0;
-    m_data->width = w;
-    m_data->height = h;
-    m_data->pixels = std::move(px);
-    m_data->dirty = true;
-    return 1;
+    if (!ReadImageFile(data.name, w, h, px)) return false;
+    data.width = w;
+    data.height = h;
+    data.pixels = std::move(px);
+    data.dirty = true;
+    return true;
+}
+
+int CTexture::Load() {
+    if (!m_data) return 0;
+    m_data->loadFailed = false; // an explicit load tries the file again
+    return LoadTexturePixels(*m_data) ? 1 : 0;
 }
 
 int CTexture::UnLoad() {

@@ -69,7 +69,7 @@ private:
 };
 
 // Decodes an image file's bytes (TGA, JPG, PNG) into ARGB pixels; false for damaged or unsupported data.
-// Images above 16384 pixels in either direction are refused.
+// Images above 16384 pixels in either direction or 16 M pixels in all are refused.
 bool DecodeImage(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint32_t>& argb);
 // Writes ARGB pixels (top row first) as a PNG file at a native path; false on failure.
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& argb);

@@ -25,7 +25,8 @@ CWindowSystem::~CWindowSystem() {
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
     }
-    if (m_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL video stays up until the process ends: quitting it unloads the GL driver, whose allocations would
+    // then be lost, and a later window would load it again.
 }
 
 void CWindowSystem::UpdateSizeDesktop() {
@@ -35,6 +36,9 @@ void CWindowSystem::UpdateSizeDesktop() {
             return;
         }
         m_ownsVideo = true;
+        // Keep the GL driver loaded for the life of the process (windows come and go with device changes).
+        static bool glLoaded = false;
+        if (!glLoaded) glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
     }
     SDL_DisplayMode mode;
     int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
@@ -54,7 +58,7 @@ int CWindowSystem::Init(const wchar_t* title, const wchar_t*, int, int width, in
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_OPENGL; // no high-DPI scaling: mouse and drawable pixels stay the same
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     m_window = SDL_CreateWindow(WideToUtf8(title ? title : L"").c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, width, height, flags);

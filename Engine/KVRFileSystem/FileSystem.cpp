@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -39,6 +40,45 @@ std::wstring FoldKey(const std::wstring& name) {
 }
 
 bool IsAbsolute(const std::wstring& name) { return !name.empty() && (name[0] == L'/'); }
+
+// PhysicsFS is process-wide: every file system shares one initialisation and one mount per archive, counted
+// so that one file system going away leaves the others' packs readable.
+struct SSharedMount {
+    std::string mountPoint;
+    int users = 0;
+};
+int g_physfsUsers = 0;
+int g_nextMount = 0;
+std::unordered_map<std::string, SSharedMount> g_mounts; // archive's canonical path -> mount
+
+bool AcquirePhysfs() {
+    if (g_physfsUsers == 0 && !PHYSFS_isInit() && !PHYSFS_init(nullptr)) return false;
+    ++g_physfsUsers;
+    return true;
+}
+
+void ReleasePhysfs() {
+    if (g_physfsUsers > 0 && --g_physfsUsers == 0 && g_mounts.empty()) PHYSFS_deinit();
+}
+
+// Mounts the archive (or shares its mount); the mount point, or empty on failure.
+std::string AcquireMount(const std::string& disk) {
+    auto it = g_mounts.find(disk);
+    if (it == g_mounts.end()) {
+        std::string point = "/pack" + std::to_string(g_nextMount++);
+        if (!PHYSFS_mount(disk.c_str(), point.c_str(), 1)) return {};
+        it = g_mounts.emplace(disk, SSharedMount{point, 0}).first;
+    }
+    ++it->second.users;
+    return it->second.mountPoint;
+}
+
+void ReleaseMount(const std::string& disk) {
+    auto it = g_mounts.find(disk);
+    if (it == g_mounts.end() || --it->second.users > 0) return;
+    PHYSFS_unmount(disk.c_str());
+    g_mounts.erase(it);
+}
 } // namespace
 
 unsigned KindOfName(const std::wstring& name) {
@@ -72,7 +112,6 @@ struct CFileSystem::SImpl {
     std::unordered_map<std::wstring, std::vector<uint8_t>> memory; // folded key -> bytes
     // Cached listings: native folder -> (folded entry name -> real entry name).
     std::unordered_map<std::string, std::unordered_map<std::wstring, std::string>> listings;
-    int nextMount = 0;
     bool physfsInit = false;
 
     const std::unordered_map<std::wstring, std::string>& Listing(const std::string& folder) {
@@ -179,7 +218,7 @@ CFileSystem::CFileSystem() : m_impl(std::make_unique<SImpl>()) {}
 
 CFileSystem::~CFileSystem() {
     Release();
-    if (m_impl->physfsInit) PHYSFS_deinit();
+    if (m_impl->physfsInit) ReleasePhysfs();
 }
 
 CFileSystem& CFileSystem::Instance() {
@@ -192,14 +231,18 @@ int CFileSystem::InsertPack(const wchar_t* name) {
     std::string disk = m_impl->FindOnDisk(name, PATH_ALL);
     if (disk.empty()) return -1;
     if (!m_impl->physfsInit) {
-        if (!PHYSFS_isInit() && !PHYSFS_init(nullptr)) return -1;
+        if (!AcquirePhysfs()) return -1;
         m_impl->physfsInit = true;
     }
     SImpl::SPack pack;
     pack.name = name;
     pack.disk = disk;
-    pack.mountPoint = "/pack" + std::to_string(m_impl->nextMount++);
-    if (!PHYSFS_mount(disk.c_str(), pack.mountPoint.c_str(), 1)) return -1;
+    if (char* real = ::realpath(disk.c_str(), nullptr)) {
+        pack.disk = real;
+        std::free(real);
+    }
+    pack.mountPoint = AcquireMount(pack.disk);
+    if (pack.mountPoint.empty()) return -1;
     m_impl->IndexPack(pack, pack.mountPoint);
     m_impl->packs.push_back(std::move(pack));
     return 0;
@@ -212,7 +255,7 @@ int CFileSystem::InsertPath(const wchar_t* path, unsigned kind) {
 }
 
 void CFileSystem::Release() {
-    for (const auto& pack : m_impl->packs) PHYSFS_unmount(pack.disk.c_str());
+    for (const auto& pack : m_impl->packs) ReleaseMount(pack.disk);
     m_impl->packs.clear();
     m_impl->paths.clear();
     m_impl->memory.clear();

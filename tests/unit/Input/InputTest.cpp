@@ -197,8 +197,68 @@ TEST(Window, ReInitChangesSize) {
     EXPECT_EQ(window.GetWidth(), 100);
     EXPECT_EQ(window.GetHeight(), 80);
     EXPECT_LT(window.ReInit(0, 80, 0), 0);
+    // Full screen takes the desktop; windowed again restores the size asked for.
+    ASSERT_GE(window.ReInit(1024, 768, 1), 0);
+    EXPECT_TRUE(window.IsFullScreen());
+    ASSERT_GE(window.ReInit(100, 80, 0), 0);
+    EXPECT_FALSE(window.IsFullScreen());
+    EXPECT_EQ(window.GetWidth(), 100);
     CWindowSystem none;
     EXPECT_LT(none.ReInit(100, 80, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::pair<unsigned, uintptr_t>> g_events;
+long Record(KVRHWND, unsigned msg, uintptr_t w, intptr_t) {
+    g_events.emplace_back(msg, w);
+    return 0;
+}
+
+TEST(Window, WindowEventsBecomeMessages) {
+    CWindowSystem window;
+    ASSERT_GE(window.Init(L"events", L"KVR Class name", 101, 64, 48, 0, Record), 0);
+    window.PeekMessageWindow();
+    struct SCase {
+        uint8_t sdl;
+        unsigned msg;
+        uintptr_t w;
+    } cases[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, WM_ACTIVATEAPP, 0},
+        {SDL_WINDOWEVENT_EXPOSED, WM_NCPAINT, 0},
+        {SDL_WINDOWEVENT_MINIMIZED, WM_SIZE, SIZE_MINIMIZED},
+        {SDL_WINDOWEVENT_RESTORED, WM_SIZE, SIZE_RESTORED},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, WM_ACTIVATEAPP, 1},
+    };
+    for (const auto& c : cases) {
+        g_events.clear();
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = c.sdl;
+        e.window.windowID = SDL_GetWindowID(window.GetHWND());
+        SDL_PushEvent(&e);
+        EXPECT_EQ(window.PeekMessageWindow(), 0);
+        ASSERT_EQ(g_events.size(), 1u) << int(c.sdl);
+        EXPECT_EQ(g_events[0].first, c.msg) << int(c.sdl);
+        EXPECT_EQ(g_events[0].second, c.w) << int(c.sdl);
+    }
+    EXPECT_TRUE(window.IsActive());
+    // Exposure while active needs no repaint message.
+    g_events.clear();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = SDL_GetWindowID(window.GetHWND());
+    SDL_PushEvent(&e);
+    window.PeekMessageWindow();
+    EXPECT_TRUE(g_events.empty());
+    // A close request the program turns down (it returns without default handling) keeps the window.
+    window.PostClose();
+    EXPECT_EQ(window.PeekMessageWindow(), 0);
+    EXPECT_NE(window.GetHWND(), nullptr);
+    window.DestroyWnd();
 }
 
 } // namespace

@@ -31,6 +31,12 @@ TEST_F(Display, FindModeListsSizesAscendingWithRates) {
     }
     EXPECT_TRUE(has1024) << "the offscreen desktop is 1024 x 768";
     EXPECT_EQ(modes.Get(modes.GetCount()), nullptr);
+    // Full screen scales to the desktop, so the smaller sizes stay available.
+    p.FullScreen = 1;
+    ASSERT_GE(render.FindMode(p, modes), 0);
+    ASSERT_NE(modes.Get(0), nullptr);
+    EXPECT_EQ(modes.Get(0)->Width, 800);
+    EXPECT_EQ(modes.Get(0)->Height, 600);
     // A minimum above every size finds nothing; an unknown back-buffer format is refused.
     p.MinWidth = 100000;
     EXPECT_LT(render.FindMode(p, modes), 0);
@@ -158,6 +164,28 @@ TEST_F(WideWindow, BarsOrWideView) {
     EXPECT_TRUE(NearColor(render.ReadPixel(45, 90), 0xFFFFFFFF));
     render.WindowToDesign(40, 0, dx, dy);
     EXPECT_FLOAT_EQ(dx, 0.0f) << "cursor mapping is the same in both modes";
+
+    // The sample data's bars model (made by the tool) covers exactly the strips beside the design area.
+    const std::string out = std::string(KVR_BINARY_DIR) + "/widescreen_blacklines.kvrm";
+    const std::string cmd = std::string(KVR_BINARY_DIR) + "/kvrmodel " + KVR_SOURCE_DIR +
+                            "/tools/models/widescreen_blacklines.txt " + out;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::FILE* f = std::fopen(out.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes(1 << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    kvrfile::CFileSystem::Instance().AddMemoryFile(L"widescreen_blacklines.kvrm", bytes);
+    CMesh bars;
+    ASSERT_GE(render.LoadMesh(L"widescreen_blacklines.kvrm", bars, nullptr, 15), 0);
+    EXPECT_EQ(bars.GetSubMeshCount(), 2);
+    render.SetTransform(TS_WORLD, Mat4f::Translation(0, 490, 0));
+    ASSERT_GE(render.RenderMesh(bars, 0, 1), 0);
+    EXPECT_TRUE(NearColor(render.ReadPixel(20, 90), 0xFF000000));
+    EXPECT_TRUE(NearColor(render.ReadPixel(45, 90), 0xFFFFFFFF));
+    EXPECT_TRUE(NearColor(render.ReadPixel(275, 90), 0xFFFFFFFF));
+    EXPECT_TRUE(NearColor(render.ReadPixel(285, 90), 0xFF000000));
+    kvrfile::CFileSystem::Instance().RemoveMemoryFile(L"widescreen_blacklines.kvrm");
 }
 
 class NarrowWindow : public RenderFixture {

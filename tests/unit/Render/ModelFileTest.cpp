@@ -199,6 +199,40 @@ TEST_F(ModelFiles, RenderMeshDrawsWithItsPlacementAlphaAndTexture) {
     EXPECT_TRUE(NearColor(AtDesign(768, 384), 0xFF000000));
 }
 
+TEST_F(ModelFiles, LoadFlagsOnlyDecideWhenResourcesAreMade) {
+    // Without flag 2 the texture is only registered; the first draw loads it. UnLoad frees, drawing brings
+    // back.
+    CMesh lazy, other;
+    ASSERT_GE(render.LoadMesh(L"Render\\sample.kvrm", lazy, L"S_Back", 0), 0);
+    CTexture tex;
+    ASSERT_TRUE(lazy.GetTexture(0, 0, tex));
+    EXPECT_FALSE(tex.IsLoaded());
+    ASSERT_GE(render.LoadMesh(L"Render\\sample.kvrm", other, L"S_Back", 3), 0);
+    CTexture tex2;
+    other.GetTexture(0, 0, tex2);
+    EXPECT_TRUE(tex.SameImage(tex2)) << "one image per texture name";
+    EXPECT_TRUE(tex.IsLoaded());
+    EXPECT_EQ(lazy.UnLoad(3), 1);
+    EXPECT_FALSE(tex.IsLoaded());
+    render.SetTransform(TS_WORLD, lazy.GetTransform());
+    ASSERT_GE(render.RenderMesh(lazy, 0, 1), 0);
+    EXPECT_TRUE(NearColor(AtDesign(256, 384), 0xFFFF0000));
+    EXPECT_TRUE(tex.IsLoaded());
+    EXPECT_EQ(lazy.Load(3), 1);
+    lazy.Release();
+    EXPECT_TRUE(lazy.Empty());
+    EXPECT_LT(render.RenderMesh(lazy, 0, 1), 0);
+    // A texture whose file went away is reported once, not at every draw; the mesh still draws (untextured).
+    kvrfile::CFileSystem::Instance().RemoveMemoryFile(L"Render\\red.png");
+    other.UnLoad(2);
+    CDebugCapture log;
+    render.SetTransform(TS_WORLD, other.GetTransform());
+    EXPECT_GE(render.RenderMesh(other, 0, 1), 0);
+    EXPECT_GE(render.RenderMesh(other, 0, 1), 0);
+    EXPECT_EQ(log.Records().size(), 1u);
+    EXPECT_TRUE(NearColor(AtDesign(256, 384), 0xFFFFFFFF));
+}
+
 TEST_F(ModelFiles, RebuildKeepsManagedResourcesDrawable) {
     CMesh mesh;
     ASSERT_GE(render.LoadMesh(L"Render\\sample.kvrm", mesh, L"S_Back", 3), 0);

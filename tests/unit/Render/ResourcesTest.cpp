@@ -86,7 +86,9 @@ TEST(Textures, LockCreateAndDecode) {
     EXPECT_EQ(t.GetWidth(), 4);
     ASSERT_EQ(t.LockRect(0, r, nullptr, LOCK_NOSYSLOCK), 0);
     EXPECT_EQ(r.Pitch, 16);
-    EXPECT_LT(t.LockRect(0, r, nullptr, 0), 0) << "already locked";
+    SLockedRect again;
+    EXPECT_LT(t.LockRect(0, again, nullptr, 0), 0) << "already locked";
+    EXPECT_EQ(again.pBits, nullptr);
     static_cast<uint32_t*>(r.pBits)[5] = 0x80112233;
     ASSERT_EQ(t.UnlockRect(0), 0);
     EXPECT_LT(t.UnlockRect(0), 0);
@@ -162,6 +164,56 @@ TEST(VertexBuffers, LockRangesAndRelease) {
     b.Release(0);
     EXPECT_FALSE(b.IsCreated());
     EXPECT_TRUE(shared.IsCreated());
+}
+
+} // namespace
+
+#include "KVRCore/RenderSystem.h"
+
+namespace {
+
+TEST(RenderManagers, SaveFolderAndLiveCounts) {
+    CRenderSystem render;
+    render.SetSaveDirectory(L"/tmp/user");
+    EXPECT_EQ(render.GetVertexBufferManager()->GetSaveDirectory(), L"/tmp/user");
+    EXPECT_EQ(render.GetTextureManager()->GetSaveDirectory(), L"/tmp/user");
+    const long long buffers = CVertexBufferManager::GetLiveCount(),
+                    textures = CTextureManager::GetLiveCount();
+    {
+        CVertexBuffer b;
+        ASSERT_GE(render.CreateVertexBuffer(48, 24, 0, 0x142, 1, b), 0);
+        CTexture t;
+        ASSERT_GE(render.CreateTexture(t, 8, 8, 1, 0, FMT_A8R8G8B8, 1), 0);
+        EXPECT_EQ(CVertexBufferManager::GetLiveCount(), buffers + 1);
+        EXPECT_EQ(CTextureManager::GetLiveCount(), textures + 1);
+        // Without a device nothing draws, and says so.
+        EXPECT_LT(render.TestCooperativeLevel(), 0);
+        EXPECT_LT(render.Clear(), 0);
+        EXPECT_LT(render.DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, &b, 24), 0);
+    }
+    EXPECT_EQ(CVertexBufferManager::GetLiveCount(), buffers);
+    EXPECT_EQ(CTextureManager::GetLiveCount(), textures);
+}
+
+} // namespace
+
+#include "KVRCore/WindowSystem.h"
+
+namespace {
+
+TEST(RenderDevice, WindowDestroyedFirstLeavesReleaseSafe) {
+    CRenderSystem render;
+    {
+        CWindowSystem window;
+        ASSERT_GE(window.Init(L"order", L"KVR Class name", 101, 64, 48, 0, nullptr), 0);
+        SDevInitParams p;
+        p.FullScreen = 0;
+        ASSERT_GE(render.Init(window.GetHWND(), p), 0);
+        EXPECT_TRUE(render.IsInit());
+    }
+    render.Release();
+    EXPECT_FALSE(render.IsInit());
+    EXPECT_LT(render.ReleaseAndSave(), 0);
 }
 
 } // namespace

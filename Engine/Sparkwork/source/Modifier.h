@@ -1,0 +1,50 @@
+#pragma once
+// A modifier changes every live particle of one emitter in every update, as a function of the particle's
+// age and its own settings. Every kind derives from this class.
+#include <string>
+
+#include <tinyxml.h>
+
+#include "Sparkwork.h"
+#include "Types.h"
+
+namespace Sparkwork {
+
+class CParticle;
+
+class SPARKWORK_API CModifier {
+public:
+    CModifier() = default;
+    virtual ~CModifier();
+    CModifier(const CModifier&) = default;
+    CModifier& operator=(const CModifier&) = default;
+
+    // Reads ModifierName and Enabled; each kind then reads its own elements.
+    virtual void LoadContent(TiXmlElement* element);
+    // Does nothing unless the modifier is enabled and the particle alive.
+    virtual void Process(float dt, CParticle* particle) = 0;
+    // A new modifier of the same kind with the same settings; the caller owns it.
+    virtual CModifier* Clone() = 0;
+    virtual void CloneBaseSettings(CModifier* target);
+
+    const std::wstring& GetName() const { return m_name; }
+    void SetName(const std::wstring& name) { m_name = name; }
+    bool GetEnabled() const { return m_enabled; }
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    ModifierTypes GetType() const { return m_type; }
+
+protected:
+    // True when Process should act on this particle.
+    bool Acts(const CParticle* particle) const;
+
+    std::wstring m_name;
+    bool m_enabled = true;
+    ModifierTypes m_type = ColorModifierType;
+};
+
+// Copies every setting of a modifier through its copy constructor, keeping the common settings.
+template <class T> CModifier* CloneModifier(const T& source) {
+    return new T(source);
+}
+
+} // namespace Sparkwork

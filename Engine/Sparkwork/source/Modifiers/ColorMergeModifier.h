@@ -1,0 +1,22 @@
+#pragma once
+// Blends the colour toward MergeColor by a factor that grows with age (not limited to 1).
+#include "ColorFloat3.h"
+#include "Modifier.h"
+
+namespace Sparkwork {
+
+class SPARKWORK_API CColorMergeModifier : public CModifier {
+public:
+    CColorMergeModifier();
+    ~CColorMergeModifier() override;
+    CColorMergeModifier(const CColorMergeModifier&) = default;
+    CColorMergeModifier& operator=(const CColorMergeModifier&) = default;
+
+    void LoadContent(TiXmlElement* element) override;
+    void Process(float dt, CParticle* particle) override;
+    CModifier* Clone() override;
+
+    CColorFloat3 MergeColor{1.0f, 1.0f, 1.0f};
+};
+
+} // namespace Sparkwork

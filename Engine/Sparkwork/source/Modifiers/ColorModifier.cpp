@@ -1,0 +1,33 @@
+#include "ColorModifier.h"
+
+#include "Particle.h"
+#include "XmlSettings.h"
+
+namespace Sparkwork {
+
+CColorModifier::CColorModifier() {
+    m_type = ColorModifierType;
+}
+
+CColorModifier::~CColorModifier() = default;
+
+void CColorModifier::LoadContent(TiXmlElement* element) {
+    CModifier::LoadContent(element);
+    xml::ReadColor(element, "InitialColor", InitialColor);
+    xml::ReadColor(element, "UltimateColor", UltimateColor);
+}
+
+void CColorModifier::Process(float /*dt*/, CParticle* particle) {
+    if (!Acts(particle)) return;
+    CParticle* p = particle;
+    const float f = p->age / p->lifeTime;
+    p->color.red = InitialColor.red + (UltimateColor.red - InitialColor.red) * f;
+    p->color.green = InitialColor.green + (UltimateColor.green - InitialColor.green) * f;
+    p->color.blue = InitialColor.blue + (UltimateColor.blue - InitialColor.blue) * f;
+}
+
+CModifier* CColorModifier::Clone() {
+    return CloneModifier(*this);
+}
+
+} // namespace Sparkwork

@@ -1,0 +1,31 @@
+#include "DampingModifier.h"
+
+#include "Particle.h"
+#include "XmlSettings.h"
+
+namespace Sparkwork {
+
+CDampingModifier::CDampingModifier() {
+    m_type = DampingModifierType;
+}
+
+CDampingModifier::~CDampingModifier() = default;
+
+void CDampingModifier::LoadContent(TiXmlElement* element) {
+    CModifier::LoadContent(element);
+    xml::ReadFloat(element, "DampingCoefficient", DampingCoefficient);
+}
+
+void CDampingModifier::Process(float dt, CParticle* particle) {
+    if (!Acts(particle)) return;
+    CParticle* p = particle;
+    const float k = DampingCoefficient * dt * -1.0f;
+    p->velocity.x += k * p->acceleration.x;
+    p->velocity.z += k * p->acceleration.z;
+}
+
+CModifier* CDampingModifier::Clone() {
+    return CloneModifier(*this);
+}
+
+} // namespace Sparkwork

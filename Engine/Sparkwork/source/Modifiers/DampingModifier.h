@@ -1,0 +1,21 @@
+#pragma once
+// Slows x and z velocity against the particle's acceleration (its release impulse).
+#include "Modifier.h"
+
+namespace Sparkwork {
+
+class SPARKWORK_API CDampingModifier : public CModifier {
+public:
+    CDampingModifier();
+    ~CDampingModifier() override;
+    CDampingModifier(const CDampingModifier&) = default;
+    CDampingModifier& operator=(const CDampingModifier&) = default;
+
+    void LoadContent(TiXmlElement* element) override;
+    void Process(float dt, CParticle* particle) override;
+    CModifier* Clone() override;
+
+    float DampingCoefficient = 5.0f;
+};
+
+} // namespace Sparkwork

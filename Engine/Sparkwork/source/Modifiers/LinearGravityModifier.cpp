@@ -1,0 +1,31 @@
+#include "LinearGravityModifier.h"
+
+#include "Particle.h"
+#include "XmlSettings.h"
+
+namespace Sparkwork {
+
+CLinearGravityModifier::CLinearGravityModifier() {
+    m_type = LinearGravityModifierType;
+    m_name = L"LinearGravityModifier";
+}
+
+CLinearGravityModifier::~CLinearGravityModifier() = default;
+
+void CLinearGravityModifier::LoadContent(TiXmlElement* element) {
+    CModifier::LoadContent(element);
+    xml::ReadVec3(element, "Gravity", Gravity);
+}
+
+void CLinearGravityModifier::Process(float dt, CParticle* particle) {
+    if (!Acts(particle)) return;
+    CParticle* p = particle;
+    p->velocity.x += Gravity.x * dt;
+    p->velocity.z += Gravity.z * dt;
+}
+
+CModifier* CLinearGravityModifier::Clone() {
+    return CloneModifier(*this);
+}
+
+} // namespace Sparkwork

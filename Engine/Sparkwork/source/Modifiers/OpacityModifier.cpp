@@ -1,0 +1,40 @@
+#include "OpacityModifier.h"
+
+#include "Particle.h"
+#include "XmlSettings.h"
+
+namespace Sparkwork {
+
+COpacityModifier::COpacityModifier() {
+    m_type = OpacityModifierType;
+}
+
+COpacityModifier::~COpacityModifier() = default;
+
+void COpacityModifier::LoadContent(TiXmlElement* element) {
+    CModifier::LoadContent(element);
+    xml::ReadFloat01(element, "InitialOpacity", InitialOpacity);
+    xml::ReadFloat01(element, "UltimateOpacity", UltimateOpacity);
+    xml::ReadFloat01(element, "InitialOpacityOverlay", InitialOpacityOverlay);
+    xml::ReadFloat01(element, "UltimateOpacityOverlay", UltimateOpacityOverlay);
+}
+
+void COpacityModifier::Process(float /*dt*/, CParticle* particle) {
+    if (!Acts(particle)) return;
+    CParticle* p = particle;
+    const float f = p->age / p->lifeTime;
+    if (InitialOpacity == 0.0f && UltimateOpacity == 0.0f)
+        p->opacity = 0.0f;
+    else
+        p->opacity = InitialOpacity + (UltimateOpacity - InitialOpacity) * f;
+    if (InitialOpacityOverlay == 0.0f && UltimateOpacityOverlay == 0.0f)
+        p->opacityOverlay = 0.0f;
+    else
+        p->opacityOverlay = InitialOpacityOverlay + (UltimateOpacityOverlay - InitialOpacityOverlay) * f;
+}
+
+CModifier* COpacityModifier::Clone() {
+    return CloneModifier(*this);
+}
+
+} // namespace Sparkwork

@@ -1,0 +1,38 @@
+#include "RadialForceModifier.h"
+
+#include "Particle.h"
+#include "XmlSettings.h"
+
+namespace Sparkwork {
+
+CRadialForceModifier::CRadialForceModifier() {
+    m_type = RadialForceModifierType;
+}
+
+CRadialForceModifier::~CRadialForceModifier() = default;
+
+void CRadialForceModifier::LoadContent(TiXmlElement* element) {
+    CModifier::LoadContent(element);
+    xml::ReadVec3(element, "Position", Position);
+    xml::ReadVec3(element, "Force", Force);
+    xml::ReadFloat(element, "Radius", Radius);
+    xml::ReadFloat(element, "Strength", Strength);
+}
+
+void CRadialForceModifier::Process(float dt, CParticle* particle) {
+    if (!Acts(particle)) return;
+    CParticle* p = particle;
+    const float dx = Position.x - p->position.x;
+    const float d2 = dx * dx;
+    if (d2 < Radius * Radius) {
+        const float s = Strength * dt;
+        p->velocity.x += Force.x * s;
+        p->velocity.z += Force.z * s;
+    }
+}
+
+CModifier* CRadialForceModifier::Clone() {
+    return CloneModifier(*this);
+}
+
+} // namespace Sparkwork

@@ -1,0 +1,30 @@
+#include "RotationModifier.h"
+
+#include "Particle.h"
+#include "XmlSettings.h"
+
+namespace Sparkwork {
+
+CRotationModifier::CRotationModifier() {
+    m_type = RotationModifierType;
+}
+
+CRotationModifier::~CRotationModifier() = default;
+
+void CRotationModifier::LoadContent(TiXmlElement* element) {
+    CModifier::LoadContent(element);
+    xml::ReadFloat(element, "RotationRate", RotationRate);
+}
+
+void CRotationModifier::Process(float dt, CParticle* particle) {
+    if (!Acts(particle)) return;
+    CParticle* p = particle;
+    const float step = RotationRate * dt;
+    p->angle = p->angle + step;
+}
+
+CModifier* CRotationModifier::Clone() {
+    return CloneModifier(*this);
+}
+
+} // namespace Sparkwork

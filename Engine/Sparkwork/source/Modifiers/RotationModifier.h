@@ -1,0 +1,21 @@
+#pragma once
+// Turns the particle by RotationRate radians per second on top of its own spin.
+#include "Modifier.h"
+
+namespace Sparkwork {
+
+class SPARKWORK_API CRotationModifier : public CModifier {
+public:
+    CRotationModifier();
+    ~CRotationModifier() override;
+    CRotationModifier(const CRotationModifier&) = default;
+    CRotationModifier& operator=(const CRotationModifier&) = default;
+
+    void LoadContent(TiXmlElement* element) override;
+    void Process(float dt, CParticle* particle) override;
+    CModifier* Clone() override;
+
+    float RotationRate = 1.0f;
+};
+
+} // namespace Sparkwork

@@ -1,0 +1,31 @@
+#include "RotationRateModifier.h"
+
+#include "Particle.h"
+#include "XmlSettings.h"
+
+namespace Sparkwork {
+
+CRotationRateModifier::CRotationRateModifier() {
+    m_type = RotationRateModifierType;
+}
+
+CRotationRateModifier::~CRotationRateModifier() = default;
+
+void CRotationRateModifier::LoadContent(TiXmlElement* element) {
+    CModifier::LoadContent(element);
+    xml::ReadFloat(element, "InitialRate", InitialRate);
+    xml::ReadFloat(element, "FinalRate", FinalRate);
+}
+
+void CRotationRateModifier::Process(float /*dt*/, CParticle* particle) {
+    if (!Acts(particle)) return;
+    CParticle* p = particle;
+    const float f = p->age / p->lifeTime;
+    p->angle = InitialRate + (FinalRate - InitialRate) * f;
+}
+
+CModifier* CRotationRateModifier::Clone() {
+    return CloneModifier(*this);
+}
+
+} // namespace Sparkwork

@@ -1,0 +1,22 @@
+#pragma once
+// Uniform scale from the first curve: x and z take its value, y becomes 0.
+#include "Interpolation.h"
+#include "Modifier.h"
+
+namespace Sparkwork {
+
+class SPARKWORK_API CScaleFullSplineModifier : public CModifier {
+public:
+    CScaleFullSplineModifier();
+    ~CScaleFullSplineModifier() override;
+    CScaleFullSplineModifier(const CScaleFullSplineModifier&) = default;
+    CScaleFullSplineModifier& operator=(const CScaleFullSplineModifier&) = default;
+
+    void LoadContent(TiXmlElement* element) override;
+    void Process(float dt, CParticle* particle) override;
+    CModifier* Clone() override;
+
+    SplineCurveSet ScaleFullSpline;
+};
+
+} // namespace Sparkwork

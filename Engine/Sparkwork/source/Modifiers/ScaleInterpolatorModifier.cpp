@@ -1,0 +1,35 @@
+#include "ScaleInterpolatorModifier.h"
+
+#include "Interpolation.h"
+#include "Particle.h"
+#include "XmlSettings.h"
+
+namespace Sparkwork {
+
+CScaleInterpolatorModifier::CScaleInterpolatorModifier() {
+    m_type = ScaleInterpolatorModifierType;
+}
+
+CScaleInterpolatorModifier::~CScaleInterpolatorModifier() = default;
+
+void CScaleInterpolatorModifier::LoadContent(TiXmlElement* element) {
+    CModifier::LoadContent(element);
+    xml::ReadFloat(element, "InitialScale", InitialScale);
+    xml::ReadFloat(element, "MiddleScale", MiddleScale);
+    xml::ReadFloat(element, "MiddlePosition", MiddlePosition);
+    xml::ReadFloat(element, "FinalScale", FinalScale);
+}
+
+void CScaleInterpolatorModifier::Process(float /*dt*/, CParticle* particle) {
+    if (!Acts(particle)) return;
+    CParticle* p = particle;
+    const float s = TwoSegment(p->age, p->lifeTime, MiddlePosition, InitialScale, MiddleScale, FinalScale);
+    p->scale.x = s;
+    p->scale.z = s;
+}
+
+CModifier* CScaleInterpolatorModifier::Clone() {
+    return CloneModifier(*this);
+}
+
+} // namespace Sparkwork

@@ -1,0 +1,22 @@
+#pragma once
+// Blends all three scale axes toward MergeScale by a factor that grows with age (not limited to 1).
+#include "Modifier.h"
+
+namespace Sparkwork {
+
+class SPARKWORK_API CScaleMergeModifier : public CModifier {
+public:
+    CScaleMergeModifier();
+    ~CScaleMergeModifier() override;
+    CScaleMergeModifier(const CScaleMergeModifier&) = default;
+    CScaleMergeModifier& operator=(const CScaleMergeModifier&) = default;
+
+    void LoadContent(TiXmlElement* element) override;
+    void Process(float dt, CParticle* particle) override;
+    CModifier* Clone() override;
+
+    float MergeScale = 0.3f;
+    float MergeCoefficient = 0.05f;
+};
+
+} // namespace Sparkwork

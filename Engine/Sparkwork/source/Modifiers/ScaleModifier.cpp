@@ -1,0 +1,33 @@
+#include "ScaleModifier.h"
+
+#include "Particle.h"
+#include "XmlSettings.h"
+
+namespace Sparkwork {
+
+CScaleModifier::CScaleModifier() {
+    m_type = ScaleModifierType;
+}
+
+CScaleModifier::~CScaleModifier() = default;
+
+void CScaleModifier::LoadContent(TiXmlElement* element) {
+    CModifier::LoadContent(element);
+    xml::ReadFloat(element, "InitialScale", InitialScale);
+    xml::ReadFloat(element, "UltimateScale", UltimateScale);
+}
+
+void CScaleModifier::Process(float /*dt*/, CParticle* particle) {
+    if (!Acts(particle)) return;
+    CParticle* p = particle;
+    const float f = p->age / p->lifeTime;
+    const float factor = InitialScale + (UltimateScale - InitialScale) * f;
+    p->scale.x = p->releaseScale.x * factor;
+    p->scale.z = p->releaseScale.z * factor;
+}
+
+CModifier* CScaleModifier::Clone() {
+    return CloneModifier(*this);
+}
+
+} // namespace Sparkwork

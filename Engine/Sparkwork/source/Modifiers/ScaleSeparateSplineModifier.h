@@ -1,0 +1,22 @@
+#pragma once
+// Scale x and z from two curves; acts only with exactly two curves.
+#include "Interpolation.h"
+#include "Modifier.h"
+
+namespace Sparkwork {
+
+class SPARKWORK_API CScaleSeparateSplineModifier : public CModifier {
+public:
+    CScaleSeparateSplineModifier();
+    ~CScaleSeparateSplineModifier() override;
+    CScaleSeparateSplineModifier(const CScaleSeparateSplineModifier&) = default;
+    CScaleSeparateSplineModifier& operator=(const CScaleSeparateSplineModifier&) = default;
+
+    void LoadContent(TiXmlElement* element) override;
+    void Process(float dt, CParticle* particle) override;
+    CModifier* Clone() override;
+
+    SplineCurveSet SplinesSeparateScale;
+};
+
+} // namespace Sparkwork

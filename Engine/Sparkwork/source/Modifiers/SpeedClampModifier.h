@@ -1,0 +1,21 @@
+#pragma once
+// Limits the x/z speed to MaximumSpeed (y neither counts nor is limited).
+#include "Modifier.h"
+
+namespace Sparkwork {
+
+class SPARKWORK_API CSpeedClampModifier : public CModifier {
+public:
+    CSpeedClampModifier();
+    ~CSpeedClampModifier() override;
+    CSpeedClampModifier(const CSpeedClampModifier&) = default;
+    CSpeedClampModifier& operator=(const CSpeedClampModifier&) = default;
+
+    void LoadContent(TiXmlElement* element) override;
+    void Process(float dt, CParticle* particle) override;
+    CModifier* Clone() override;
+
+    float MaximumSpeed = 10.0f;
+};
+
+} // namespace Sparkwork

@@ -1,0 +1,37 @@
+#include "TrajectoryRotationModifier.h"
+
+#include <cmath>
+#include "Particle.h"
+#include "XmlSettings.h"
+
+namespace Sparkwork {
+
+CTrajectoryRotationModifier::CTrajectoryRotationModifier() {
+    m_type = TrajectoryRotationModifierType;
+}
+
+CTrajectoryRotationModifier::~CTrajectoryRotationModifier() = default;
+
+void CTrajectoryRotationModifier::LoadContent(TiXmlElement* element) {
+    CModifier::LoadContent(element);
+    xml::ReadFloat(element, "RotationOffset", RotationOffset);
+}
+
+void CTrajectoryRotationModifier::Process(float /*dt*/, CParticle* particle) {
+    if (!Acts(particle)) return;
+    CParticle* p = particle;
+    const float a = static_cast<float>(
+        std::atan2(static_cast<double>(p->velocity.z), static_cast<double>(p->velocity.x)));
+    float angle = a + RotationOffset;
+    if (angle > 3.141593f)
+        angle -= 6.283185f;
+    else if (angle < -3.141593f)
+        angle += 6.283185f;
+    p->angle = angle;
+}
+
+CModifier* CTrajectoryRotationModifier::Clone() {
+    return CloneModifier(*this);
+}
+
+} // namespace Sparkwork

@@ -1,0 +1,7 @@
+#include "ParticleListener.h"
+
+namespace Sparkwork {
+
+CParticleListener::~CParticleListener() = default;
+
+} // namespace Sparkwork

@@ -1,0 +1,11 @@
+#include "ParticleTexture.h"
+
+namespace Sparkwork {
+
+CParticleTexture::~CParticleTexture() = default;
+
+int CParticleTexture::Render() {
+    return 0;
+}
+
+} // namespace Sparkwork

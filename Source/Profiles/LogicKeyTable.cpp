@@ -1,0 +1,190 @@
+#include "Profiles/LogicKeyTable.h"
+
+#include <vector>
+
+#include "KVRCore/Helpers.h"
+#include "Profiles/SaveIo.h"
+
+namespace {
+constexpr size_t kNameUnits = 50;
+
+std::wstring Str(const wchar_t* s) {
+    return s ? std::wstring(s) : std::wstring();
+}
+
+bool FindIn(SActionListMap& lists, const wchar_t* listName, SNamedActionList*& out) {
+    auto it = lists.find(Str(listName));
+    if (it == lists.end()) return false;
+    out = &it->second;
+    return true;
+}
+
+void MergeLists(SActionListMap& target, const SActionListMap& source) {
+    for (auto& [key, list] : target) {
+        auto it = source.find(key);
+        if (it != source.end()) list.Ref = it->second.Ref;
+    }
+}
+
+// Every list name of the table in search order: the episode's, then per scene its own and its regions'.
+template <class Fn> bool AnyName(const SLogicKeyTable& table, Fn fn) {
+    for (const auto& entry : table.lists)
+        if (fn(entry.first)) return true;
+    for (const auto& back : table.backs) {
+        for (const auto& entry : back.second.lists)
+            if (fn(entry.first)) return true;
+        for (const auto& region : back.second.regions)
+            for (const auto& entry : region.second)
+                if (fn(entry.first)) return true;
+    }
+    return false;
+}
+
+bool HasPrefixNoCase(const std::wstring& name, const std::wstring& prefix) {
+    if (name.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (kvrcore::FoldCase(name[i]) != kvrcore::FoldCase(prefix[i])) return false;
+    return true;
+}
+
+bool WriteListMap(std::FILE* f, const SActionListMap& lists) {
+    if (!saveio::WriteInt32(f, static_cast<int32_t>(lists.size()))) return false;
+    uint8_t b[204];
+    for (const auto& [key, list] : lists) {
+        saveio::PutText(b, key, kNameUnits);
+        saveio::PutText(b + 100, list.Name, kNameUnits);
+        saveio::PutInt32(b + 200, list.Ref);
+        if (!saveio::WriteBytes(f, b, sizeof b)) return false;
+    }
+    return true;
+}
+
+bool ReadListMap(std::FILE* f, SActionListMap& lists) {
+    lists.clear();
+    int32_t count = 0;
+    if (!saveio::ReadInt32(f, count)) return false;
+    uint8_t b[204];
+    for (int32_t i = 0; i < count; ++i) {
+        if (!saveio::ReadBytes(f, b, sizeof b)) return false;
+        SNamedActionList list;
+        list.Name = saveio::GetText(b + 100, kNameUnits);
+        list.Ref = saveio::GetInt32(b + 200);
+        list.Ret = 1;
+        lists.emplace(saveio::GetText(b, kNameUnits), std::move(list));
+    }
+    return true;
+}
+
+bool WriteActionTable(std::FILE* f, const SActionTable& table) {
+    if (!WriteListMap(f, table.lists)) return false;
+    if (!saveio::WriteInt32(f, static_cast<int32_t>(table.regions.size()))) return false;
+    for (const auto& [name, lists] : table.regions)
+        if (!saveio::WriteText(f, name, kNameUnits) || !WriteListMap(f, lists)) return false;
+    return true;
+}
+
+bool ReadActionTable(std::FILE* f, SActionTable& table) {
+    table.regions.clear();
+    if (!ReadListMap(f, table.lists)) return false;
+    int32_t count = 0;
+    if (!saveio::ReadInt32(f, count)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        std::wstring name;
+        SActionListMap lists;
+        if (!saveio::ReadText(f, name, kNameUnits) || !ReadListMap(f, lists)) return false;
+        table.regions.emplace(std::move(name), std::move(lists));
+    }
+    return true;
+}
+} // namespace
+
+bool SLogicKeyTable::FindTableEntry(const wchar_t* listName, SNamedActionList*& out) {
+    return FindIn(lists, listName, out);
+}
+
+bool SLogicKeyTable::FindNestedTableEntry(const wchar_t* scene, const wchar_t* listName,
+                                          SNamedActionList*& out) {
+    auto it = backs.find(Str(scene));
+    return it != backs.end() && FindIn(it->second.lists, listName, out);
+}
+
+bool SLogicKeyTable::FindNestedTableEntry2(const wchar_t* scene, const wchar_t* region,
+                                           const wchar_t* listName, SNamedActionList*& out) {
+    auto it = backs.find(Str(scene));
+    if (it == backs.end()) return false;
+    auto r = it->second.regions.find(Str(region));
+    return r != it->second.regions.end() && FindIn(r->second, listName, out);
+}
+
+bool SLogicKeyTable::HasTaggedKey(const wchar_t* prefix, const wchar_t* tag) const {
+    const std::wstring p = Str(prefix);
+    return AnyName(*this, [&](const std::wstring& name) {
+        if (!HasPrefixNoCase(name, p)) return false;
+        if (!tag) return true;
+        const std::wstring t(tag);
+        size_t at = name.find(t, p.size());
+        if (at == std::wstring::npos || at == 0 || name[at - 1] != L'_') return false;
+        size_t end = at + t.size();
+        return end == name.size() || name[end] == L'_';
+    });
+}
+
+bool SLogicKeyTable::FindTaggedKey(const wchar_t* prefix, const wchar_t* tag, std::wstring& partner) const {
+    partner.clear();
+    const std::wstring p = Str(prefix), t = Str(tag);
+    std::vector<std::wstring> parts;
+    return AnyName(*this, [&](const std::wstring& name) {
+        if (!HasPrefixNoCase(name, p)) return false;
+        size_t underscore = name.find(L'_', p.size());
+        if (underscore == std::wstring::npos) return false;
+        SplitString(name.substr(underscore + 1), L"_", parts);
+        if (parts.size() != 2) return false;
+        if (parts[0] == t)
+            partner = parts[1];
+        else if (parts[1] == t)
+            partner = parts[0];
+        else
+            return false;
+        return true;
+    });
+}
+
+void SLogicKeyTable::Clear() {
+    lists.clear();
+    backs.clear();
+}
+
+void SLogicKeyTable::MergeUseCounts(const SLogicKeyTable& source) {
+    MergeLists(lists, source.lists);
+    for (auto& [scene, table] : backs) {
+        auto s = source.backs.find(scene);
+        if (s == source.backs.end()) continue;
+        MergeLists(table.lists, s->second.lists);
+        for (auto& [region, regionLists] : table.regions) {
+            auto r = s->second.regions.find(region);
+            if (r != s->second.regions.end()) MergeLists(regionLists, r->second);
+        }
+    }
+}
+
+bool SLogicKeyTable::Write(std::FILE* file) const {
+    if (!WriteListMap(file, lists)) return false;
+    if (!saveio::WriteInt32(file, static_cast<int32_t>(backs.size()))) return false;
+    for (const auto& [scene, table] : backs)
+        if (!saveio::WriteText(file, scene, kNameUnits) || !WriteActionTable(file, table)) return false;
+    return true;
+}
+
+bool SLogicKeyTable::Read(std::FILE* file) {
+    backs.clear();
+    if (!ReadListMap(file, lists)) return false;
+    int32_t count = 0;
+    if (!saveio::ReadInt32(file, count)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        std::wstring scene;
+        SActionTable table;
+        if (!saveio::ReadText(file, scene, kNameUnits) || !ReadActionTable(file, table)) return false;
+        backs.emplace(std::move(scene), std::move(table));
+    }
+    return true;
+}
