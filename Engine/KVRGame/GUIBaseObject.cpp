@@ -290,6 +290,12 @@ void CGUIBaseObject::GetListModelName(std::vector<std::wstring>& names) const {
     for (const auto& c : m_children) c->GetListModelName(names);
 }
 
+std::vector<std::wstring> CGUIBaseObject::GetListModelName() const {
+    std::vector<std::wstring> names;
+    GetListModelName(names);
+    return names;
+}
+
 CStaticObject3D* CGUIBaseObject::GetModel(int state) const {
     if (state < 0 || state > 3) return nullptr;
     return m_models[state].get();

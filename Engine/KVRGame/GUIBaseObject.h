@@ -77,6 +77,7 @@ public:
     // object and its children, in order.
     const std::wstring& GetFirstNameModel() const;
     void GetListModelName(std::vector<std::wstring>& names) const;
+    std::vector<std::wstring> GetListModelName() const;
     CStaticObject3D* GetModel(int state = 0) const;
 
     // Placement in design coordinates (x right, y down): the reference point goes to that point.

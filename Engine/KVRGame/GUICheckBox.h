@@ -15,6 +15,7 @@ public:
     void SetCheck(int checked) { m_checked = checked ? 1 : 0; }
     int GetCheck() const { return m_checked; }
     long Release(int flags) override;
+    using CGUIBaseObject::Release;
 
 protected:
     long LoadOwn(TiXmlElement* element, unsigned long flags) override;

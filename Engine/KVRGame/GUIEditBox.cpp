@@ -65,7 +65,8 @@ void CGUIEditBox::InsertText(const std::wstring& typed) {
 void CGUIEditBox::SetFocus(int focus) {
     m_focus = focus ? 1 : 0;
     m_blink = 0.0f;
-    if (m_focus && !m_textInputStarted) {
+    // Text input is switched on only when nobody else keeps it on, and off again only by us.
+    if (m_focus && !m_textInputStarted && !SDL_IsTextInputActive()) {
         SDL_StartTextInput();
         m_textInputStarted = true;
     } else if (!m_focus && m_textInputStarted) {

@@ -25,6 +25,7 @@ public:
 
     long Update(float dt, CMouseCursor* cursor) override;
     long Release(int flags) override;
+    using CGUIBaseObject::Release;
 
 protected:
     long LoadOwn(TiXmlElement* element, unsigned long flags) override;

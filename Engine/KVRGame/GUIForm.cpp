@@ -128,7 +128,11 @@ long CGUIForm::LoadProperty(TiXmlElement*, unsigned long) {
 
 long CGUIForm::Update(float dt, CMouseCursor* cursor) {
     m_event = 0;
-    if (!m_visible) return 0;
+    if (!m_visible) {
+        // A hidden form keeps no event bits of its children from the frame it was shown in.
+        ClearState();
+        return 0;
+    }
     struct SPending {
         std::wstring command;
         CGUIBaseObject* sender;

@@ -194,7 +194,7 @@ void CGUIMessageBox::Layout() {
 
     // Children in layout units relative to the placing point (x right, y down); positions on the plane.
     float top = m_offY - m_boxH / 2 + m_pad;
-    auto place = [this](CGUIBaseObject* c, float cx, float cy, float w, float h) {
+    auto place = [](CGUIBaseObject* c, float cx, float cy, float w, float h) {
         c->SetSize(w, h);
         c->SetPosition3D({cx, 0.0f, -cy});
     };

@@ -16,6 +16,7 @@ public:
     void SetValue(float value);
     float GetValue() const { return m_value; }
     long Release(int flags) override;
+    using CGUIBaseObject::Release;
 
 protected:
     long LoadOwn(TiXmlElement* element, unsigned long flags) override;

@@ -233,6 +233,7 @@ long CMouseCursor::Render() {
                             {x0 + fw, y0, 0, c, u1, 0},
                             {x0 + fw, y0 + th, 0, c, u1, 1},
                             {x0, y0 + th, 0, c, u0, 1}};
+    render->SetTransform(kvrcore::TS_WORLD, Mat4f::Identity());
     render->Begin2DDraw(0);
     int r = DrawTexturedQuad(render, img.texture, q);
     render->End2DDraw(0);

@@ -20,7 +20,11 @@ bool ParseDocument(TiXmlDocument& doc, const std::string& utf8) {
     if (utf8.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
         text += 3;
-    doc.Parse(text, nullptr, TIXML_ENCODING_UTF8);
+    // TinyXML steps over multi-byte UTF-8 sequences by their lead byte and can step past the terminating
+    // zero of a truncated sequence; zero padding keeps every such step inside the buffer.
+    std::string padded(text, utf8.size() - static_cast<size_t>(text - utf8.c_str()));
+    padded.append(8, '\0');
+    doc.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (doc.Error()) {
         doc.Clear();
         return false;

@@ -3,6 +3,7 @@
 
 #include "GameLayerEnv.h"
 #include "KVRGame/Camera.h"
+#include "KVRGame/InterfaceFont.h"
 
 using Vec3f = kvrmath::Vec3<float>;
 using Mat4f = kvrmath::Mat4<float>;
@@ -91,6 +92,10 @@ TEST(Camera, LetterBoxedWindowPointsMapToTheDesignArea) {
         EXPECT_NEAR(plane.x, w.x, 1e-3f);
         EXPECT_NEAR(plane.z, w.z, 1e-3f);
     }
+    // The interface factors follow the render size.
+    kvrgame::CalculateInterfaceKoef(env.core.get());
+    EXPECT_FLOAT_EQ(kvrgame::GetKH(), 800.0f / 768.0f);
+    kvrgame::CalculateInterfaceKoef(nullptr);
     // And back: a plane point to the window.
     env.cursor->SetPosition3D({0, 0, 0}, 1);
     EXPECT_NEAR(env.cursor->GetPosition(0).x, 640.0f, 0.5f);

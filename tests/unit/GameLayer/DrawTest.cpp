@@ -3,6 +3,8 @@
 
 #include "GameLayerEnv.h"
 #include "KVRGame/GUIForm.h"
+#include "KVRGame/InterfaceFont.h"
+#include "KVRGame/MouseCursor.h"
 #include "KVRGame/StaticObject3D.h"
 
 using Mat4f = kvrmath::Mat4<float>;
@@ -100,4 +102,135 @@ TEST(Draw, FormWithTrueTypeLabelAndModelImage) {
     uint32_t c = render->ReadPixel(412, 284);
     render->End();
     EXPECT_NEAR(R(c), 128, 8);
+}
+
+namespace {
+
+// A 16 x 16 uncompressed 32-bit TGA of one colour.
+std::vector<uint8_t> Tga16(uint32_t argb) {
+    std::vector<uint8_t> t(18, 0);
+    t[2] = 2;
+    t[12] = 16;
+    t[14] = 16;
+    t[16] = 32;
+    t[17] = 8 | 0x20;
+    for (int i = 0; i < 256; ++i)
+        for (int b = 0; b < 4; ++b) t.push_back(static_cast<uint8_t>(argb >> (8 * b)));
+    return t;
+}
+
+} // namespace
+
+TEST(Draw, ButtonStatesCursorAndHint) {
+    gltest::CEnv env;
+    ASSERT_TRUE(env.Init(1024, 768, true));
+    kvrcore::CRenderSystem* render = env.core->GetRender();
+    ASSERT_GE(render->GetRenderSetingsManager()->LoadSetingsFromText(
+                  "<RenderSetings><Seting Name=\"MT_TEXTURE_ALPHA_SMOOTH\"/><Seting Name=\"RS_FONTRENDER\"/>"
+                  "</RenderSetings>",
+                  L"test"),
+              0);
+    auto quad = [](uint32_t color) {
+        return gltest::Triangles(
+            {{-50, 0, -50}, {50, 0, -50}, {50, 0, 50}, {-50, 0, -50}, {50, 0, 50}, {-50, 0, 50}}, color);
+    };
+    // Both state models stand around design (212, 384).
+    ASSERT_TRUE(
+        gltest::AddModelFile(L"Data\\Test\\States.kvrm",
+                             {gltest::Model(L"B_def", Mat4f::Translation(-300, 5, 0), {quad(0xFFFF0000)}),
+                              gltest::Model(L"B_on", Mat4f::Translation(-300, 5, 0), {quad(0xFF00FF00)})}));
+    kvrfile::CFileSystem::Instance().AddMemoryFile(
+        L"Data\\Interface\\States.xml", std::string(R"(<Form FileModel="Data\Test\States.kvrm"><GUI>
+            <Button Name="B" Model="B_def" ModelHover="B_on"/>
+            <Slider Name="S" X="600" Y="100" W="200" H="20" Value="0.5" Color="0xFF0000FF"/>
+          </GUI></Form>)"));
+    auto& fs = kvrfile::CFileSystem::Instance();
+    fs.AddMemoryFile(L"Data\\Cursors\\Draw.tga", Tga16(0xFFFFFF00));
+    fs.AddMemoryFile(
+        L"Data\\Cursors\\Draw.xml",
+        std::string(R"(<Cursors><Cursor Name="cur_def" File="Data\Cursors\Draw.tga" HotX="8" HotY="8"/>
+            <Hint Name="hint_def" Font="/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" FontSize="20"
+                  BackColor="0xFF0000FF" OffsetY="0"/></Cursors>)"));
+
+    kvrgame::CGUIForm form(env.core.get());
+    ASSERT_EQ(form.Load(L"Data\\Interface\\States.xml", 11), 0);
+    ASSERT_EQ(env.cursor->Load(L"Data\\Cursors\\Draw.xml"), 0);
+    render->SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+    render->SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(1.0f));
+    render->SetZEnable(0);
+
+    auto frame = [&](int cx, int cy) {
+        env.MoveTo(cx, cy);
+        form.Update(0.016f, env.cursor.get());
+        render->Begin();
+        render->Clear(0xFF000000);
+        form.Render();
+        env.cursor->Render();
+    };
+    frame(900, 700); // away from the button
+    EXPECT_EQ(render->ReadPixel(212, 384), 0xFFFF0000u);
+    // The slider's thumb (blue) in the middle of its track, the cursor image around its hot spot.
+    EXPECT_EQ(render->ReadPixel(700, 110) & 0xFFFFFFu, 0x0000FFu);
+    EXPECT_EQ(render->ReadPixel(900, 700) & 0xFFFFFFu, 0xFFFF00u);
+    EXPECT_EQ(render->ReadPixel(893, 693) & 0xFFFFFFu, 0xFFFF00u);
+    EXPECT_EQ(render->ReadPixel(910, 710) & 0xFFFFFFu, 0u);
+    render->End();
+
+    frame(230, 400); // over the button: its hover model
+    EXPECT_EQ(render->ReadPixel(180, 360), 0xFF00FF00u);
+    render->End();
+
+    // A hint bubble at a plane point, drawn with the cursor.
+    env.cursor->SetHint({0, 0, 0}, L"hint_def", L"Hint text", 1, 8);
+    frame(900, 700);
+    EXPECT_EQ(render->ReadPixel(512, 384 - 12) & 0xFFFFFFu, 0x0000FFu); // the panel around the text
+    render->SaveScreenshot(std::string(KVR_BINARY_DIR) + "/gamelayer_states.png");
+    render->End();
+}
+
+TEST(Draw, FormDrawsAgainAfterADeviceRebuild) {
+    gltest::CEnv env;
+    ASSERT_TRUE(env.Init(800, 600, true));
+    kvrcore::CRenderSystem* render = env.core->GetRender();
+    ASSERT_GE(render->GetRenderSetingsManager()->LoadSetingsFromText(
+                  "<RenderSetings><Seting Name=\"MT_TEXTURE_ALPHA_SMOOTH\"/><Seting Name=\"RS_FONTRENDER\"/>"
+                  "</RenderSetings>",
+                  L"test"),
+              0);
+    ASSERT_TRUE(gltest::AddModelFile(
+        L"Data\\Test\\Rebuild.kvrm",
+        {gltest::Model(
+            L"Red_quad", Mat4f::Identity(),
+            {gltest::Triangles(
+                {{-100, 0, -50}, {100, 0, -50}, {100, 0, 50}, {-100, 0, -50}, {100, 0, 50}, {-100, 0, 50}},
+                0xFFFF0000)})}));
+    kvrfile::CFileSystem::Instance().AddMemoryFile(
+        L"Data\\Interface\\Rebuild.xml",
+        std::string(
+            R"(<Form FileModel="Data\Test\Rebuild.kvrm"><GUI><Model Name="M" Model="Red_quad"/></GUI></Form>)"));
+    kvrgame::CGUIForm form(env.core.get());
+    ASSERT_EQ(form.Load(L"Data\\Interface\\Rebuild.xml", 9), 0);
+    auto draw = [&] {
+        render->SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+        render->SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(1.0f));
+        render->Begin();
+        render->Clear(0xFF000000);
+        form.Render();
+        // The design centre is the window centre.
+        uint32_t c = render->ReadPixel(render->GetWidth() / 2, render->GetHeight() / 2);
+        render->End();
+        return c;
+    };
+    EXPECT_EQ(draw() & 0xFFFFFF, 0xFF0000u);
+    kvrcore::SDevInitParams p;
+    p.FullScreen = 0;
+    p.Width = 1024;
+    p.Height = 768;
+    ASSERT_GE(render->ReleaseAndSave(), 0);
+    ASSERT_GE(env.core->GetWindow()->ReInit(1024, 768, 0), 0);
+    ASSERT_GE(render->ReInit(env.core->GetWindow()->GetHWND(), p), 0);
+    kvrgame::CalculateInterfaceKoef(env.core.get());
+    EXPECT_EQ(form.ReInit(), 0);
+    EXPECT_EQ(draw() & 0xFFFFFF, 0xFF0000u);
+    EXPECT_FLOAT_EQ(kvrgame::GetKH(), 1.0f);
 }

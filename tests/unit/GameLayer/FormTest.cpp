@@ -239,7 +239,11 @@ TEST_F(Forms, HoverPressAndClickBits) {
     ClickAt(form, 200, 125);
     EXPECT_EQ(ok->GetEvent(), 0u);
     ok->SetEnable(1);
+    Step(form, {CEnv::Motion(200, 125)});
+    EXPECT_EQ(ok->GetEvent(), GUI_EVENT_HOVER);
     form.SetVisible(0);
+    Step(form, {});
+    EXPECT_EQ(ok->GetEvent(), 0u); // a hidden form's children keep no bits
     ClickAt(form, 200, 125);
     EXPECT_EQ(ok->GetEvent(), 0u);
     EXPECT_EQ(runs.size(), 3u);

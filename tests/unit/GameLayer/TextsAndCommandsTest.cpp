@@ -5,6 +5,8 @@
 
 #include "KVRCore/DebugLog.h"
 #include "KVRFileSystem/FileSystem.h"
+#include "KVRGame/Core.h"
+#include "KVRGame/GameCore.h"
 #include "KVRGame/InterfaceFont.h"
 #include "KVRGame/ScriptFunctions.h"
 #include "KVRGame/TextManager.h"
@@ -125,4 +127,21 @@ TEST(InterfaceFont, DefaultsAndDefaultInit) {
     // Without a render system the factors are 1.
     kvrgame::CalculateInterfaceKoef(nullptr);
     EXPECT_EQ(kvrgame::GetKH(), 1.0f);
+}
+
+TEST(GameCore, HandsOutWhatItCreatesAndWhatIsAttached) {
+    kvrgame::CGameCore core;
+    EXPECT_NE(core.GetWindow(), nullptr);
+    EXPECT_NE(core.GetInput(), nullptr);
+    EXPECT_NE(core.GetRender(), nullptr);
+    EXPECT_NE(core.GetTextManager(), nullptr);
+    EXPECT_NE(core.GetScript(), nullptr);
+    EXPECT_EQ(core.GetFileSystem(), &kvrfile::CFileSystem::Instance());
+    ASSERT_NE(core.GetCore(), nullptr);
+    // Subsystems made elsewhere are absent until attached.
+    EXPECT_EQ(core.GetSound(), nullptr);
+    EXPECT_EQ(core.GetVideoPlayer(), nullptr);
+    EXPECT_EQ(core.GetAnimModelManager(), nullptr);
+    EXPECT_EQ(core.GetParticleStateManager(), nullptr);
+    EXPECT_EQ(core.GetCore()->GetSound(), nullptr);
 }
