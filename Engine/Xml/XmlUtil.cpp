@@ -12,11 +12,7 @@ namespace kvrxml {
 
 bool ParseDocument(TiXmlDocument& doc, const std::string& utf8) {
     doc.Clear();
-    // TinyXML can step over the terminating zero (a multi-byte lead byte or an entity at the very end), so
-    // the text is parsed from a copy followed by a run of zeros.
-    std::string padded = utf8;
-    padded.append(16, '\0');
-    const char* text = padded.c_str();
+    const char* text = utf8.c_str();
     if (utf8.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
         text += 3;
