@@ -149,13 +149,12 @@ int CDialogManager::StartDialog(const wchar_t* name, const wchar_t* text) {
     const SDialog& d = *m_dialogs[index];
     std::vector<std::wstring> pages;
     std::vector<float> times;
-    if (d.TextSlot) {
-        if (!text || !*text) {
-            KVR_LOG_ERROR(L"No text for dialog %s", d.Name.c_str());
-            return 0;
-        }
+    if (text && *text) {
         pages.emplace_back(text);
         times.push_back(d.Time);
+    } else if (d.TextSlot) {
+        KVR_LOG_ERROR(L"No text for dialog %s", d.Name.c_str());
+        return 0;
     } else {
         CTextManager* texts = m_core ? m_core->GetTextManager() : nullptr;
         for (const SDialog::SPage& p : d.Pages) {

@@ -27,8 +27,9 @@ public:
     long LoadFromText(const std::string& utf8, const wchar_t* fileName, unsigned long flags);
     void Release();
 
-    // Opens a named dialog; text (may be null) fills its text slot. 1, or 0 (logged) for an unknown name or
-    // a text-slot dialog started without text.
+    // Opens a named dialog. A text (may be null) is shown as its only page instead of the template's pages;
+    // a dialog with a text slot needs one. 1, or 0 (logged) for an unknown name or a text-slot dialog
+    // started without text.
     int StartDialog(const wchar_t* name, const wchar_t* text);
     // Closes the open dialog.
     void Stop();

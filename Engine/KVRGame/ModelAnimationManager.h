@@ -49,6 +49,9 @@ public:
     // Exact name first, then the first match ignoring case; null when unknown.
     const SModelAnimationInfo* Find(const std::wstring& name) const;
     int GetCount() const { return static_cast<int>(m_infos.size()); }
+    const SModelAnimationInfo* Get(int i) const {
+        return i >= 0 && i < GetCount() ? &m_infos[static_cast<size_t>(i)] : nullptr;
+    }
 
     static constexpr int kMaxAnimations = 4096;
     static constexpr int kMaxTracks = 256;

@@ -121,7 +121,8 @@ int CParticleSystem::AddEmiterInfo(const SParticleEmiterInfo& info, const CBaseP
     e->Rate = (r.m_SettingB > 0 ? static_cast<float>(r.m_SettingB) : e->Info.Rate) * scale;
     e->Rate = std::min(e->Rate, SParticleEmiterInfo::kMaxRate);
     int burst = r.m_SettingC > 0 ? r.m_SettingC : e->Info.Burst;
-    e->Burst = std::min(static_cast<int>(static_cast<float>(burst) * scale), kEngineParticleLimit);
+    e->Burst = static_cast<int>(
+        std::min(static_cast<float>(burst) * scale, static_cast<float>(kEngineParticleLimit)));
     e->PendingBurst = e->Burst;
     e->OneShot = r.m_SettingG == 2;
     if (e->OneShot) e->Rate = 0;

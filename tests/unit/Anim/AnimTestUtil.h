@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "KVRCore/InputSystem.h"
 #include "KVRCore/ModelWriter.h"
 #include "KVRCore/RenderSystem.h"
 #include "KVRCore/WindowSystem.h"
@@ -25,7 +26,8 @@ inline long TestWndProc(kvrcore::KVRHWND hwnd, unsigned msg, uintptr_t w, intptr
     return kvrcore::CWindowSystem::DefWindowProcW(hwnd, msg, w, l);
 }
 
-// A game core with an offscreen 1024 x 768 window, an initialised render system and the design camera.
+// A game core with an offscreen 1024 x 768 window, an initialised render system with the design camera, and
+// an acquired input system.
 inline std::unique_ptr<kvrgame::CGameCore> MakeCore() {
     auto core = std::make_unique<kvrgame::CGameCore>();
     if (core->GetWindow()->Init(L"anim test", L"KVR Class name", 101, 1024, 768, 0, &TestWndProc) < 0)
@@ -37,6 +39,8 @@ inline std::unique_ptr<kvrgame::CGameCore> MakeCore() {
     if (core->GetRender()->Init(core->GetWindow()->GetHWND(), p) < 0) return nullptr;
     core->GetRender()->SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
     core->GetRender()->SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(1.0f));
+    if (core->GetInput()->Init(core->GetWindow()->GetHWND()) < 0 || core->GetInput()->Acquire() < 0)
+        return nullptr;
     return core;
 }
 

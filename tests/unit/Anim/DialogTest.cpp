@@ -1,4 +1,5 @@
 // Dialog manager: templates, starting, pages and the open-dialog query.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "AnimTestUtil.h"
@@ -41,6 +42,11 @@ TEST_F(Dialogs, TipDialogShowsItsPagesAndClosesAfterTheirTimes) {
     EXPECT_FALSE(dialogs.IsDialogActive(L"tips_gp"));
     EXPECT_FALSE(dialogs.IsDialogActive());
     EXPECT_EQ(dialogs.GetActiveName(), L"");
+    // Started with a text, the text is its one page.
+    ASSERT_EQ(dialogs.StartDialog(L"tips_gp", L"The candle is lit."), 1);
+    EXPECT_EQ(dialogs.GetActiveText(), L"The candle is lit.");
+    dialogs.Update(3.0f, nullptr);
+    EXPECT_FALSE(dialogs.IsDialogActive());
 }
 
 TEST_F(Dialogs, TextSlotDialogNeedsItsText) {
@@ -100,4 +106,34 @@ TEST(DialogFile, BadFilesFail) {
     CDialogManager m(nullptr);
     EXPECT_LT(m.Load(L"Data\\Dialogi\\Missing.xml", 3), 0);
     EXPECT_TRUE(capture.Has(L"Load file xml Data\\Dialogi\\Missing.xml for dialogs."));
+}
+
+TEST(DialogClick, AClickEndsThePage) {
+    auto core = animtest::MakeCore();
+    ASSERT_NE(core, nullptr);
+    CDialogManager dialogs(core.get());
+    ASSERT_EQ(dialogs.LoadFromText(animtest::ReadFixture("GPDialogs.xml"), L"GPDialogs.xml", 3), 0);
+    ASSERT_EQ(dialogs.StartDialog(L"tips_gp", nullptr), 1);
+    auto click = [&](bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 500;
+        e.button.y = 400;
+        core->GetInput()->OnEvent(e);
+    };
+    click(true);
+    core->GetInput()->Update();
+    dialogs.Update(0.1f, nullptr); // pressing is not enough
+    EXPECT_EQ(dialogs.GetActivePage(), 0);
+    click(false);
+    core->GetInput()->Update();
+    dialogs.Update(0.1f, nullptr);
+    EXPECT_EQ(dialogs.GetActivePage(), 1);
+    click(true);
+    click(false);
+    core->GetInput()->Update();
+    dialogs.Update(0.1f, nullptr);
+    EXPECT_FALSE(dialogs.IsDialogActive(L"tips_gp"));
+    EXPECT_EQ(dialogs.Render(), 0);
 }

@@ -4,15 +4,22 @@
 #include <functional>
 
 #include "AnimTestUtil.h"
+#include "KVRGame/DialogManager.h"
 #include "KVRGame/ModelAnimation3D.h"
 #include "KVRGame/ModelAnimationManager.h"
 #include "KVRGame/ParticleSystem.h"
 
 namespace {
 
-int R(uint32_t c) { return (c >> 16) & 0xFF; }
-int G(uint32_t c) { return (c >> 8) & 0xFF; }
-int B(uint32_t c) { return c & 0xFF; }
+int R(uint32_t c) {
+    return (c >> 16) & 0xFF;
+}
+int G(uint32_t c) {
+    return (c >> 8) & 0xFF;
+}
+int B(uint32_t c) {
+    return c & 0xFF;
+}
 
 template <class F> int Count(const std::vector<uint32_t>& px, int w, int x0, int y0, int x1, int y1, F f) {
     int n = 0;
@@ -34,19 +41,35 @@ bool Frame(kvrcore::CRenderSystem* render, const std::function<void()>& draw, st
     return ok && w == 1024 && h == 768;
 }
 
+// One drawing core for the whole run: the GL driver keeps caches of a drawn-into context for the life of the
+// process, so the context stays open until exit.
+kvrgame::CGameCore* DrawCore() {
+    static kvrgame::CGameCore* core = [] {
+        kvrgame::CGameCore* c = animtest::MakeCore().release();
+        // The game's settings file always defines the default setting of models without one.
+        if (c &&
+            c->GetRender()->GetRenderSetingsManager()->LoadSetingsFromText(
+                "<RenderSetings><Seting Name=\"MT_TEXTURE_ALPHA_SMOOTH\"/></RenderSetings>", L"test") < 0)
+            return static_cast<kvrgame::CGameCore*>(nullptr);
+        return c;
+    }();
+    return core;
+}
+
 } // namespace
 
 TEST(AnimDraw, ParticlesAppearWhereTheyWereEmitted) {
-    auto core = animtest::MakeCore();
+    kvrgame::CGameCore* core = DrawCore();
     ASSERT_NE(core, nullptr);
     kvrgame::CParticleEmiterStateManager manager;
-    ASSERT_EQ(manager.LoadFromText("<Emiters><Emiter Name='dot' Rate='0' Burst='1' LifeMin='10' LifeMax='10' "
-                                   "SizeStart='40' SizeEnd='40' ColorStart='0xFF00FF00' ColorEnd='0xFF00FF00'/>"
-                                   "</Emiters>",
-                                   L"Emiters.xml"),
-              1);
+    ASSERT_EQ(
+        manager.LoadFromText("<Emiters><Emiter Name='dot' Rate='0' Burst='1' LifeMin='10' LifeMax='10' "
+                             "SizeStart='40' SizeEnd='40' ColorStart='0xFF00FF00' ColorEnd='0xFF00FF00'/>"
+                             "</Emiters>",
+                             L"Emiters.xml"),
+        1);
     core->SetParticleStateManager(&manager);
-    kvrgame::CParticleSystem system(core.get());
+    kvrgame::CParticleSystem system(core);
     system.Init(1000);
     system.SetWorldMatrix3D(kvrgame::Mat4f::Identity());
     kvrgame::CBaseParamInitEmiter r;
@@ -63,7 +86,8 @@ TEST(AnimDraw, ParticlesAppearWhereTheyWereEmitted) {
     ASSERT_EQ(system.GetLiveCount(), 1);
 
     std::vector<uint32_t> px;
-    ASSERT_TRUE(Frame(core->GetRender(), [&] { system.Render(); }, px, "anim_particles.png"));
+    ASSERT_TRUE(Frame(
+        core->GetRender(), [&] { system.Render(); }, px, "anim_particles.png"));
     auto green = [](uint32_t c) { return G(c) > 200 && R(c) < 40 && B(c) < 40; };
     // A 40 x 40 quad around (312, 284) (it may be turned; its inner circle is always covered).
     EXPECT_EQ(Count(px, 1024, 302, 274, 322, 294, green), 400);
@@ -71,12 +95,14 @@ TEST(AnimDraw, ParticlesAppearWhereTheyWereEmitted) {
     EXPECT_EQ(Count(px, 1024, 400, 0, 1024, 768, green), 0);
     // Half alpha of the system: half green over black.
     system.SetAlpha(0.5f);
-    ASSERT_TRUE(Frame(core->GetRender(), [&] { system.Render(); }, px, "anim_particles_half.png"));
+    ASSERT_TRUE(Frame(
+        core->GetRender(), [&] { system.Render(); }, px, "anim_particles_half.png"));
     EXPECT_NEAR(G(px[284 * 1024 + 312]), 128, 10);
+    core->SetParticleStateManager(nullptr);
 }
 
 TEST(AnimDraw, PlayedAnimationDrawsItsLastPose) {
-    auto core = animtest::MakeCore();
+    kvrgame::CGameCore* core = DrawCore();
     ASSERT_NE(core, nullptr);
     ASSERT_TRUE(
         animtest::AddQuadModelFile(L"Data\\Animation\\Red.kvrm", L"Red", -50, -50, 50, 50, 10, 0xFFFF0000));
@@ -87,19 +113,52 @@ TEST(AnimDraw, PlayedAnimationDrawsItsLastPose) {
                                    L"a.xml"),
               1);
     core->SetAnimModelManager(&manager);
-    kvrgame::CModelAnimation3D anim(core.get());
+    kvrgame::CModelAnimation3D anim(core);
     ASSERT_EQ(anim.LoadAnimation(L"go", 3, 0), 0);
     anim.Play(L"go", true, false, 0.0f, nullptr);
     anim.Play(L"", false, false, 0.0f, nullptr);
     auto red = [](uint32_t c) { return R(c) > 200 && G(c) < 40 && B(c) < 40; };
 
     std::vector<uint32_t> px;
-    ASSERT_TRUE(Frame(core->GetRender(), [&] { anim.Render(); }, px, "anim_model_start.png"));
+    ASSERT_TRUE(Frame(
+        core->GetRender(), [&] { anim.Render(); }, px, "anim_model_start.png"));
     EXPECT_EQ(Count(px, 1024, 472, 344, 552, 424, red), 80 * 80); // 100 x 100 around the centre
     anim.Update(2.0f, nullptr);
     ASSERT_EQ(anim.IsState(), 2);
-    ASSERT_TRUE(Frame(core->GetRender(), [&] { anim.Render(); }, px, "anim_model_end.png"));
+    ASSERT_TRUE(Frame(
+        core->GetRender(), [&] { anim.Render(); }, px, "anim_model_end.png"));
     // Moved by (300, -200) in the scene: design (812, 584).
     EXPECT_EQ(Count(px, 1024, 772, 544, 852, 624, red), 80 * 80);
     EXPECT_EQ(Count(px, 1024, 0, 0, 700, 768, red), 0);
+    core->SetAnimModelManager(nullptr);
+}
+
+TEST(AnimDraw, OpenDialogDrawsItsModelAndText) {
+    kvrgame::CGameCore* core = DrawCore();
+    ASSERT_NE(core, nullptr);
+    ASSERT_TRUE(animtest::AddQuadModelFile(L"Data\\Dialogi\\Back.kvrm", L"D_back", -300, -350, 300, -150, 5,
+                                           0xFF0000FF));
+    kvrgame::CDialogManager dialogs(core);
+    ASSERT_EQ(dialogs.LoadFromText(
+                  "<Dialogs><Dialog Name='ghost' FileModel='Data\\Dialogi\\Back.kvrm' Model='D_back' "
+                  "Font='/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf' FontHeight='40' TextLeft='250' "
+                  "TextTop='560' TextRight='800' TextBottom='700' Color='0xFFFFFFFF'>"
+                  "<Page Value='Who goes there?'/></Dialog></Dialogs>",
+                  L"d.xml", 3),
+              0);
+    ASSERT_EQ(dialogs.StartDialog(L"ghost", nullptr), 1);
+    std::vector<uint32_t> px;
+    ASSERT_TRUE(Frame(
+        core->GetRender(), [&] { dialogs.Render(); }, px, "anim_dialog.png"));
+    auto blue = [](uint32_t c) { return B(c) > 200 && R(c) < 40 && G(c) < 40; };
+    auto bright = [](uint32_t c) { return R(c) > 160 && G(c) > 160 && B(c) > 160; };
+    // Background: design x 212..812, y 534..734; the text inside its rectangle.
+    EXPECT_GT(Count(px, 1024, 212, 534, 812, 734, blue), 600 * 200 / 2);
+    EXPECT_EQ(Count(px, 1024, 0, 0, 1024, 500, blue), 0);
+    EXPECT_GT(Count(px, 1024, 250, 560, 800, 700, bright), 200);
+    EXPECT_EQ(Count(px, 1024, 0, 0, 1024, 530, bright), 0);
+    dialogs.Stop();
+    ASSERT_TRUE(Frame(
+        core->GetRender(), [&] { dialogs.Render(); }, px, "anim_dialog_closed.png"));
+    EXPECT_EQ(Count(px, 1024, 0, 0, 1024, 768, blue), 0);
 }
