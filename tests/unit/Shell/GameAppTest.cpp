@@ -15,6 +15,7 @@
 #include "KVRFileSystem/FileSystem.h"
 #include "KVRGame/GameCore.h"
 #include "KVRGame/GameSoundSystem.h"
+#include "KVRGame/StaticObject3D.h"
 #include "LoadProgress.h"
 #include "ShellEnv.h"
 #include "ShellImages.h"
@@ -86,6 +87,8 @@ protected:
 };
 
 TEST_F(GameApp, InitBringsUpEverySubsystemInOrder) {
+    ASSERT_TRUE(AddModelFile(L"widescreen_blacklines.kvrm",
+                             {Model(L"bars", ScreenQuad(-100, 0, 0, 768, 0, 0xFF000000))}));
     kvrcore::CDebugCapture log;
     CGameApp* app = Start();
     const wchar_t* const order[] = {
@@ -99,13 +102,22 @@ TEST_F(GameApp, InitBringsUpEverySubsystemInOrder) {
         if (at < std::size(order) && r.text == order[at]) ++at;
     EXPECT_EQ(at, std::size(order)) << "missing from "
                                     << kvrcore::WideToUtf8(order[at < std::size(order) ? at : 0]);
-    EXPECT_TRUE(log.Has(L"Load Wide Back model.", kvrcore::EDebugMark::Error)); // tolerated
-    EXPECT_EQ(g_wideBars, nullptr);
+    ASSERT_NE(g_wideBars, nullptr);
+    EXPECT_FLOAT_EQ(g_wideBars->GetPosition3D().y, 490.0f);
     EXPECT_NE(g_loadProgress, nullptr);
     EXPECT_EQ(g_devParams.Width, 800);
     EXPECT_EQ(app->GetCore()->GetRender()->GetWidth(), 800);
     std::string ini = folders.dir.Read("user/game.ini");
     EXPECT_NE(ini.find("RefreshRate="), std::string::npos) << ini; // the video settings are written back
+}
+
+TEST_F(GameApp, BrokenLetterBoxModelIsLoggedAndTolerated) {
+    kvrfile::CFileSystem::Instance().AddMemoryFile(L"widescreen_blacklines.kvrm", std::string("not a model"));
+    kvrcore::CDebugCapture log;
+    Start();
+    EXPECT_TRUE(log.Has(L"Load Wide Back model.", kvrcore::EDebugMark::Error));
+    EXPECT_EQ(g_wideBars, nullptr);
+    EXPECT_TRUE(log.Has(L"Game init [OK]."));
 }
 
 TEST_F(GameApp, CloseIsSwallowedDuringStartUpAndRequestedThroughTheGameAfter) {
