@@ -1,4 +1,5 @@
-// kvrsample: writes the binary parts of the sample data (images, tones, timing files) from a description.
+// kvrsample: writes the binary parts of the sample data (images, timing files) from a description.
+// Sounds and clips come from kvrmedia.
 //
 //   kvrsample description.txt output-folder
 //
@@ -11,9 +12,6 @@
 //   rect X Y W H COLOR              a rectangle (pixels, y down)
 //   circle CX CY R COLOR            a disc
 //   ring CX CY R0 R1 COLOR          a ring between two radii
-//   tone PATH SECONDS HZ VOLUME     a 16-bit mono 22050 Hz WAV file of a sine tone (volume 0..1), with a
-//   short
-//                                   fade at both ends
 //   timings PATH T1 T2 ...          little-endian 32-bit floats, one per value
 #include <cmath>
 #include <cstdint>
@@ -112,39 +110,6 @@ bool FlushImage(SImage& img) {
     return ok;
 }
 
-bool WriteTone(const std::string& path, float seconds, float hz, float volume) {
-    const int rate = 22050;
-    const int n = static_cast<int>(seconds * rate);
-    if (n <= 0 || n > rate * 600) return false;
-    std::vector<uint8_t> b;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        b.push_back(static_cast<uint8_t>(v));
-        b.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
-    u32(36 + static_cast<uint32_t>(n) * 2);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    u32(static_cast<uint32_t>(n) * 2);
-    const float fade = 0.05f * rate;
-    for (int i = 0; i < n; ++i) {
-        float env =
-            std::fmin(1.0f, std::fmin(static_cast<float>(i) / fade, static_cast<float>(n - i) / fade));
-        float v = std::sin(2.0f * 3.14159265f * hz * static_cast<float>(i) / rate) * volume * env;
-        u16(static_cast<uint16_t>(static_cast<int16_t>(v * 32767.0f)));
-    }
-    return WriteBytes(path, b);
-}
 
 bool Run(std::istream& in) {
     std::string line;
@@ -166,11 +131,6 @@ bool Run(std::istream& in) {
                 img.width > 4096 || img.height > 4096)
                 return fail("image PATH WIDTH HEIGHT");
             img.argb.assign(static_cast<size_t>(img.width * img.height), 0u);
-        } else if (op == "tone") {
-            std::string path;
-            float seconds = 0, hz = 0, volume = 0;
-            if (!(s >> path >> seconds >> hz >> volume) || !WriteTone(path, seconds, hz, volume))
-                return fail("tone PATH SECONDS HZ VOLUME");
         } else if (op == "timings") {
             std::string path;
             float t;
