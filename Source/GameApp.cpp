@@ -21,6 +21,7 @@
 #include "KVRVideoPlayer/VideoPlayer.h"
 #include "LoadProgress.h"
 #include "Logo.h"
+#include "Wallpaper.h"
 #include "WinMain.h"
 
 CGameApp* g_gameApp = nullptr;
@@ -323,7 +324,8 @@ void CGameApp::Run() {
         if (!CarryOutDeviceRequest()) break;
     }
 
-    // The loop ended by itself: close the window.
+    // The loop ended by itself: apply a pending wallpaper, then close the window.
+    if (!g_wallpaperRequest.empty()) SetDesktopWallpaper(g_wallpaperRequest.c_str(), 0, 1);
     if (!g_closePosted) {
         g_closePosted = 1;
         if (window) {
@@ -456,6 +458,7 @@ void CGameApp::OnActivationChanged() {
         Resume();
     } else {
         Pause();
+        if (!g_wallpaperRequest.empty()) SetDesktopWallpaper(g_wallpaperRequest.c_str(), 0, 1);
     }
 }
 
