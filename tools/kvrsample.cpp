@@ -110,7 +110,6 @@ bool FlushImage(SImage& img) {
     return ok;
 }
 
-
 bool Run(std::istream& in) {
     std::string line;
     int lineNo = 0;

@@ -11,9 +11,12 @@ namespace kvrcore {
 namespace {
 const char* MarkClass(EDebugMark mark) {
     switch (mark) {
-    case EDebugMark::Error: return "error";
-    case EDebugMark::Warning: return "warning";
-    default: return "info";
+    case EDebugMark::Error:
+        return "error";
+    case EDebugMark::Warning:
+        return "warning";
+    default:
+        return "info";
     }
 }
 
@@ -31,19 +34,32 @@ std::wstring ShortSourcePathImpl(const char* file) {
 }
 } // namespace
 
-std::wstring ShortSourcePath(const char* file) { return ShortSourcePathImpl(file); }
+std::wstring ShortSourcePath(const char* file) {
+    return ShortSourcePathImpl(file);
+}
 
 std::string HtmlEscape(const std::string& utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (char c : utf8) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -51,7 +67,9 @@ std::string HtmlEscape(const std::string& utf8) {
 
 CDebugLog::CDebugLog(const wchar_t* title) : m_title(title) {}
 
-CDebugLog::~CDebugLog() { Close(); }
+CDebugLog::~CDebugLog() {
+    Close();
+}
 
 bool CDebugLog::Open(const std::wstring& path) {
     Close();
@@ -97,8 +115,8 @@ void CDebugLog::Commit(EDebugMark mark) {
             std::fprintf(m_file, "<p class=\"%s\">%s %s</p>\n", MarkClass(mark), stamp, text.c_str());
         } else {
             std::string file = HtmlEscape(WideToUtf8(m_pending.file));
-            std::fprintf(m_file, "<p class=\"%s\">%s %s <span class=\"src\">%s (%d)</span></p>\n", MarkClass(mark),
-                         stamp, text.c_str(), file.c_str(), m_pending.line);
+            std::fprintf(m_file, "<p class=\"%s\">%s %s <span class=\"src\">%s (%d)</span></p>\n",
+                         MarkClass(mark), stamp, text.c_str(), file.c_str(), m_pending.line);
         }
         std::fflush(m_file);
     }
@@ -112,8 +130,12 @@ CDebugLog& MainLog() {
     return log;
 }
 
-bool InitDebugSystem(const wchar_t* path) { return MainLog().Open(path ? path : L""); }
-void ReleaseDebugSystem() { MainLog().Close(); }
+bool InitDebugSystem(const wchar_t* path) {
+    return MainLog().Open(path ? path : L"");
+}
+void ReleaseDebugSystem() {
+    MainLog().Close();
+}
 
 void InitError(const wchar_t* fmt, ...) {
     va_list args;
@@ -122,17 +144,29 @@ void InitError(const wchar_t* fmt, ...) {
     va_end(args);
 }
 
-void ErrorAddFileAndLine(const wchar_t* file, int line) { MainLog().SetFileAndLine(file ? file : L"", line); }
-void ErrorAddFileAndLine(const char* file, int line) { MainLog().SetFileAndLine(ShortSourcePath(file), line); }
-void AddDebugError() { MainLog().Commit(EDebugMark::Error); }
-void AddDebugWarning() { MainLog().Commit(EDebugMark::Warning); }
-void AddDebugInfo() { MainLog().Commit(EDebugMark::Info); }
+void ErrorAddFileAndLine(const wchar_t* file, int line) {
+    MainLog().SetFileAndLine(file ? file : L"", line);
+}
+void ErrorAddFileAndLine(const char* file, int line) {
+    MainLog().SetFileAndLine(ShortSourcePath(file), line);
+}
+void AddDebugError() {
+    MainLog().Commit(EDebugMark::Error);
+}
+void AddDebugWarning() {
+    MainLog().Commit(EDebugMark::Warning);
+}
+void AddDebugInfo() {
+    MainLog().Commit(EDebugMark::Info);
+}
 
 CDebugCapture::CDebugCapture(CDebugLog& log) : m_log(log) {
     m_log.SetSink([this](const SDebugRecord& r) { m_records.push_back(r); });
 }
 
-CDebugCapture::~CDebugCapture() { m_log.SetSink(nullptr); }
+CDebugCapture::~CDebugCapture() {
+    m_log.SetSink(nullptr);
+}
 
 bool CDebugCapture::Has(const std::wstring& text) const {
     for (const auto& r : m_records)
@@ -148,13 +182,15 @@ bool CDebugCapture::Has(const std::wstring& text, EDebugMark mark) const {
 
 } // namespace kvrcore
 
-#define KVR_DEFINE_SUBLOG(ns, getter, initName, title)                                                      \
+#define KVR_DEFINE_SUBLOG(ns, getter, initName, title)                                                       \
     namespace ns {                                                                                           \
     kvrcore::CDebugLog& getter() {                                                                           \
         static kvrcore::CDebugLog log(title);                                                                \
         return log;                                                                                          \
     }                                                                                                        \
-    bool initName(const wchar_t* path) { return getter().Open(path ? path : L""); }                          \
+    bool initName(const wchar_t* path) {                                                                     \
+        return getter().Open(path ? path : L"");                                                             \
+    }                                                                                                        \
     void InitError(const wchar_t* fmt, ...) {                                                                \
         va_list args;                                                                                        \
         va_start(args, fmt);                                                                                 \
@@ -162,11 +198,17 @@ bool CDebugCapture::Has(const std::wstring& text, EDebugMark mark) const {
         va_end(args);                                                                                        \
     }                                                                                                        \
     void ErrorAddFileAndLine(const char* file, int line) {                                                   \
-        getter().SetFileAndLine(kvrcore::ShortSourcePath(file), line);                                \
+        getter().SetFileAndLine(kvrcore::ShortSourcePath(file), line);                                       \
     }                                                                                                        \
-    void AddDebugError() { getter().Commit(kvrcore::EDebugMark::Error); }                                    \
-    void AddDebugWarning() { getter().Commit(kvrcore::EDebugMark::Warning); }                                \
-    void AddDebugInfo() { getter().Commit(kvrcore::EDebugMark::Info); }                                      \
+    void AddDebugError() {                                                                                   \
+        getter().Commit(kvrcore::EDebugMark::Error);                                                         \
+    }                                                                                                        \
+    void AddDebugWarning() {                                                                                 \
+        getter().Commit(kvrcore::EDebugMark::Warning);                                                       \
+    }                                                                                                        \
+    void AddDebugInfo() {                                                                                    \
+        getter().Commit(kvrcore::EDebugMark::Info);                                                          \
+    }                                                                                                        \
     }
 
 KVR_DEFINE_SUBLOG(kvrsound, SoundLog, InitDebugSystemSound, L"soundlog")

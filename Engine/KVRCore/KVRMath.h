@@ -17,9 +17,24 @@ template <class T> struct Vec3 {
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator*(T s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(T s) const { return {x / s, y / s, z / s}; }
-    Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3& operator-=(const Vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vec3& operator*=(T s) { x *= s; y *= s; z *= s; return *this; }
+    Vec3& operator+=(const Vec3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3& operator-=(const Vec3& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vec3& operator*=(T s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
 
     T LengthSq() const { return x * x + y * y + z * z; }
@@ -34,7 +49,9 @@ template <class T> struct Vec3 {
         T sq = LengthSq();
         if (sq == T(0) || sq == T(1)) return *this;
         T inv = T(1) / std::sqrt(sq);
-        x *= inv; y *= inv; z *= inv;
+        x *= inv;
+        y *= inv;
+        z *= inv;
         return *this;
     }
     // Turns about the vertical (y) axis; an angle of 0 leaves the vector untouched.
@@ -43,17 +60,24 @@ template <class T> struct Vec3 {
         T c = std::cos(a), s = std::sin(a);
         T nx = c * x - s * z;
         T nz = c * z + s * x;
-        x = nx; z = nz;
+        x = nx;
+        z = nz;
         return *this;
     }
 };
 
-template <class T> constexpr T Dot(const Vec3<T>& a, const Vec3<T>& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+template <class T> constexpr T Dot(const Vec3<T>& a, const Vec3<T>& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 template <class T> constexpr Vec3<T> Cross(const Vec3<T>& a, const Vec3<T>& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-template <class T> Vec3<T> Difference(const Vec3<T>& a, const Vec3<T>& b) { return a - b; }
-template <class T> T Length(const Vec3<T>& v) { return v.Length(); }
+template <class T> Vec3<T> Difference(const Vec3<T>& a, const Vec3<T>& b) {
+    return a - b;
+}
+template <class T> T Length(const Vec3<T>& v) {
+    return v.Length();
+}
 
 template <class T> struct Mat4 {
     T m[16]{};
@@ -66,19 +90,27 @@ template <class T> struct Mat4 {
     static Mat4 Zero() { return Mat4{}; }
     static Mat4 Translation(T x, T y, T z) {
         Mat4 r = Identity();
-        r.m[12] = x; r.m[13] = y; r.m[14] = z;
+        r.m[12] = x;
+        r.m[13] = y;
+        r.m[14] = z;
         return r;
     }
     static Mat4 Scaling(T x, T y, T z) {
         Mat4 r;
-        r.m[0] = x; r.m[5] = y; r.m[10] = z; r.m[15] = T(1);
+        r.m[0] = x;
+        r.m[5] = y;
+        r.m[10] = z;
+        r.m[15] = T(1);
         return r;
     }
     // Rotation about y in the left-handed sense used by Vec3::RotateY for row vectors.
     static Mat4 RotationY(T a) {
         Mat4 r = Identity();
         T c = std::cos(a), s = std::sin(a);
-        r.m[0] = c; r.m[2] = s; r.m[8] = -s; r.m[10] = c;
+        r.m[0] = c;
+        r.m[2] = s;
+        r.m[8] = -s;
+        r.m[10] = c;
         return r;
     }
 
@@ -106,7 +138,11 @@ template <class T> struct Mat4 {
         T y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
         T z = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
         T w = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
-        if (w != T(1) && w != T(0)) { x /= w; y /= w; z /= w; }
+        if (w != T(1) && w != T(0)) {
+            x /= w;
+            y /= w;
+            z /= w;
+        }
         return {x, y, z};
     }
     // p * M with w = 0 (directions).
@@ -124,7 +160,9 @@ template <class T> struct Mat4 {
     bool Inverse(Mat4& out) const;
 };
 
-template <class T> void CopyMatrix(Mat4<T>& dst, const Mat4<T>& src) { dst = src; }
+template <class T> void CopyMatrix(Mat4<T>& dst, const Mat4<T>& src) {
+    dst = src;
+}
 
 extern template struct Vec3<float>;
 extern template struct Mat4<float>;

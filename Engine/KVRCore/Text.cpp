@@ -69,7 +69,8 @@ std::wstring Utf8ToWide(std::string_view text) {
             }
             c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         }
-        if (ok && ((len == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (len == 4 && (c < 0x10000 || c > 0x10FFFF))))
+        if (ok && ((len == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
+                   (len == 4 && (c < 0x10000 || c > 0x10FFFF))))
             ok = false;
         if (!ok) {
             out += L'\xFFFD';
@@ -105,7 +106,8 @@ std::wstring Utf16ToWide(std::u16string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char16_t u = text[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             uint32_t c = 0x10000 + ((static_cast<uint32_t>(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             out += static_cast<wchar_t>(c);
             ++i;
@@ -185,7 +187,8 @@ std::wstring VFormatW(const wchar_t* fmt, va_list args) {
         va_copy(copy, args);
         int n = std::vswprintf(buf.data(), buf.size(), f.c_str(), copy);
         va_end(copy);
-        if (n >= 0 && static_cast<size_t>(n) < buf.size()) return std::wstring(buf.data(), static_cast<size_t>(n));
+        if (n >= 0 && static_cast<size_t>(n) < buf.size())
+            return std::wstring(buf.data(), static_cast<size_t>(n));
         if (buf.size() >= (1u << 22)) return std::wstring(buf.data()); // runaway or unconvertible argument
         buf.resize(buf.size() * 4);
     }
@@ -217,7 +220,8 @@ wchar_t FoldCase(wchar_t c) {
     if ((u >= 0xC0 && u <= 0xDE && u != 0xD7)) return static_cast<wchar_t>(u + 32);
     if (u >= 0x100 && u <= 0x17F) {
         // Latin Extended-A alternates upper/lower, with the odd block 0x139-0x148 and 0x179-0x17E.
-        if ((u >= 0x139 && u <= 0x148) || (u >= 0x179 && u <= 0x17E)) return (u & 1) ? static_cast<wchar_t>(u + 1) : c;
+        if ((u >= 0x139 && u <= 0x148) || (u >= 0x179 && u <= 0x17E))
+            return (u & 1) ? static_cast<wchar_t>(u + 1) : c;
         if (u == 0x130 || u == 0x131 || u == 0x138 || u == 0x149 || u == 0x17F) return c;
         return (u & 1) ? c : static_cast<wchar_t>(u + 1);
     }
@@ -355,9 +359,15 @@ int AToI(std::string_view text) {
     return static_cast<int>(v);
 }
 
-double WToF(std::wstring_view text) { return AToF(AsciiPrefix(text)); }
-int WToI(std::wstring_view text) { return AToI(AsciiPrefix(text)); }
+double WToF(std::wstring_view text) {
+    return AToF(AsciiPrefix(text));
+}
+int WToI(std::wstring_view text) {
+    return AToI(AsciiPrefix(text));
+}
 
-std::wstring IToW(int value) { return std::to_wstring(value); }
+std::wstring IToW(int value) {
+    return std::to_wstring(value);
+}
 
 } // namespace kvrcore

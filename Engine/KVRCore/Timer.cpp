@@ -20,8 +20,12 @@ float CTimer::GetElapsedTime() {
     return dt < 0 ? 0.0f : static_cast<float>(dt);
 }
 
-void CTimer::ZeroTimer() { m_last = m_clock(); }
+void CTimer::ZeroTimer() {
+    m_last = m_clock();
+}
 
-double CTimer::GetAbsoluteTime() const { return m_clock(); }
+double CTimer::GetAbsoluteTime() const {
+    return m_clock();
+}
 
 } // namespace kvrcore

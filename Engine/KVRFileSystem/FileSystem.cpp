@@ -39,7 +39,9 @@ std::wstring FoldKey(const std::wstring& name) {
     return out;
 }
 
-bool IsAbsolute(const std::wstring& name) { return !name.empty() && (name[0] == L'/'); }
+bool IsAbsolute(const std::wstring& name) {
+    return !name.empty() && (name[0] == L'/');
+}
 
 // PhysicsFS is process-wide: every file system shares one initialisation and one mount per archive, counted
 // so that one file system going away leaves the others' packs readable.
@@ -83,13 +85,13 @@ void ReleaseMount(const std::string& disk) {
 
 unsigned KindOfName(const std::wstring& name) {
     static const std::unordered_map<std::wstring, unsigned> kinds = {
-        {L".kvrm", PATH_MODELS},    {L".kvrt", PATH_MODELS},    {L".kvrp", PATH_MODELS},
-        {L".glb", PATH_MODELS},     {L".tga", PATH_TEXTURES},   {L".jpg", PATH_TEXTURES},
-        {L".jpeg", PATH_TEXTURES},  {L".png", PATH_TEXTURES},   {L".bmp", PATH_TEXTURES},
-        {L".dds", PATH_TEXTURES},   {L".wav", PATH_SOUNDS},     {L".ogg", PATH_SOUNDS},
-        {L".mp3", PATH_SOUNDS},     {L".flac", PATH_SOUNDS},    {L".xml", PATH_XML},
-        {L".ogv", PATH_VIDEOS},     {L".avi", PATH_VIDEOS},     {L".mp4", PATH_VIDEOS},
-        {L".mkv", PATH_VIDEOS},     {L".webm", PATH_VIDEOS},    {L".mpg", PATH_VIDEOS},
+        {L".kvrm", PATH_MODELS},     {L".kvrt", PATH_MODELS},     {L".kvrp", PATH_MODELS},
+        {L".glb", PATH_MODELS},      {L".tga", PATH_TEXTURES},    {L".jpg", PATH_TEXTURES},
+        {L".jpeg", PATH_TEXTURES},   {L".png", PATH_TEXTURES},    {L".bmp", PATH_TEXTURES},
+        {L".dds", PATH_TEXTURES},    {L".wav", PATH_SOUNDS},      {L".ogg", PATH_SOUNDS},
+        {L".mp3", PATH_SOUNDS},      {L".flac", PATH_SOUNDS},     {L".xml", PATH_XML},
+        {L".ogv", PATH_VIDEOS},      {L".avi", PATH_VIDEOS},      {L".mp4", PATH_VIDEOS},
+        {L".mkv", PATH_VIDEOS},      {L".webm", PATH_VIDEOS},     {L".mpg", PATH_VIDEOS},
         {L".anim", PATH_ANIMATIONS}, {L".kvra", PATH_ANIMATIONS},
     };
     auto it = kinds.find(Ext(name));
@@ -314,9 +316,13 @@ void CFileSystem::AddMemoryFile(const std::wstring& name, const std::string& tex
     AddMemoryFile(name, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-void CFileSystem::RemoveMemoryFile(const std::wstring& name) { m_impl->memory.erase(FoldKey(name)); }
+void CFileSystem::RemoveMemoryFile(const std::wstring& name) {
+    m_impl->memory.erase(FoldKey(name));
+}
 
-void CFileSystem::Refresh() { m_impl->listings.clear(); }
+void CFileSystem::Refresh() {
+    m_impl->listings.clear();
+}
 
 // ---- CFile ------------------------------------------------------------------------------------------
 
@@ -330,9 +336,13 @@ struct CFile::SState {
 };
 
 CFile::CFile() = default;
-CFile::~CFile() { Close(); }
+CFile::~CFile() {
+    Close();
+}
 
-bool CFile::OpenFS(const wchar_t* name) { return name && Open(CFileSystem::Instance(), name); }
+bool CFile::OpenFS(const wchar_t* name) {
+    return name && Open(CFileSystem::Instance(), name);
+}
 
 bool CFile::Open(CFileSystem& fs, const std::wstring& name) {
     Close();
@@ -390,9 +400,15 @@ bool CFile::Seek(uint64_t offset) {
     return true;
 }
 
-uint64_t CFile::GetSize() const { return m_state ? m_state->size : 0; }
-uint64_t CFile::Tell() const { return m_state ? m_state->pos : 0; }
-bool CFile::IsOpen() const { return m_state != nullptr; }
+uint64_t CFile::GetSize() const {
+    return m_state ? m_state->size : 0;
+}
+uint64_t CFile::Tell() const {
+    return m_state ? m_state->pos : 0;
+}
+bool CFile::IsOpen() const {
+    return m_state != nullptr;
+}
 
 void CFile::Close() {
     if (!m_state) return;

@@ -19,7 +19,9 @@ std::string NativePath(const std::wstring& path) {
     return s;
 }
 
-std::wstring WidePath(const std::string& native) { return kvrcore::Utf8ToWide(native); }
+std::wstring WidePath(const std::string& native) {
+    return kvrcore::Utf8ToWide(native);
+}
 
 namespace {
 bool Exists(const std::string& p) {
@@ -94,7 +96,9 @@ std::wstring GetCurrentDir() {
     return WidePath(buf.data());
 }
 
-bool ChangeDir(const std::wstring& path) { return ::chdir(ResolveCase(path).c_str()) == 0; }
+bool ChangeDir(const std::wstring& path) {
+    return ::chdir(ResolveCase(path).c_str()) == 0;
+}
 
 std::wstring AppDataDir() {
     std::string dir;
@@ -111,7 +115,9 @@ std::wstring AppDataDir() {
     return w;
 }
 
-bool PathExists(const std::wstring& path) { return Exists(ResolveCase(path)); }
+bool PathExists(const std::wstring& path) {
+    return Exists(ResolveCase(path));
+}
 
 bool IsDirectory(const std::wstring& path) {
     struct stat st;
@@ -157,7 +163,8 @@ std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstri
         if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         std::wstring name = WidePath(e->d_name);
         if (name.size() < extension.size()) continue;
-        if (!extension.empty() && !kvrcore::EqualsNoCase(name.substr(name.size() - extension.size()), extension))
+        if (!extension.empty() &&
+            !kvrcore::EqualsNoCase(name.substr(name.size() - extension.size()), extension))
             continue;
         out.push_back(name);
     }

@@ -24,10 +24,10 @@ bool ChangeDir(const std::wstring& path);
 // Per-user application-data folder: $XDG_DATA_HOME, else $HOME/.local/share; created when missing.
 std::wstring AppDataDir();
 
-bool PathExists(const std::wstring& path);   // file or folder, case resolved
-bool IsDirectory(const std::wstring& path);  // case resolved
-bool CreateDir(const std::wstring& path);    // one level; true when it exists afterwards
-bool CreateDirs(const std::wstring& path);   // every missing level
+bool PathExists(const std::wstring& path);  // file or folder, case resolved
+bool IsDirectory(const std::wstring& path); // case resolved
+bool CreateDir(const std::wstring& path);   // one level; true when it exists afterwards
+bool CreateDirs(const std::wstring& path);  // every missing level
 // Deletes a file; a missing file is not an error.
 bool RemoveFile(const std::wstring& path);
 bool RenameFile(const std::wstring& from, const std::wstring& to);

@@ -65,7 +65,9 @@ std::wstring ValueUtf8(const TiXmlAttribute* attribute) {
     return attribute ? kvrcore::Utf8ToWide(attribute->Value()) : std::wstring();
 }
 
-bool HasAttr(const TiXmlElement* element, const char* name) { return FindAttributeUpper(element, name) != nullptr; }
+bool HasAttr(const TiXmlElement* element, const char* name) {
+    return FindAttributeUpper(element, name) != nullptr;
+}
 
 std::wstring AttrW(const TiXmlElement* element, const char* name, const std::wstring& def) {
     const TiXmlAttribute* a = FindAttributeUpper(element, name);
@@ -79,17 +81,22 @@ bool AttrW(const TiXmlElement* element, const char* name, std::wstring& out) {
     return true;
 }
 
-int ToInt(const char* text) { return text ? kvrcore::AToI(text) : 0; }
+int ToInt(const char* text) {
+    return text ? kvrcore::AToI(text) : 0;
+}
 
 unsigned ToDword(const char* text) {
     if (!text) return 0;
     while (*text == ' ' || *text == '\t') ++text;
-    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return static_cast<unsigned>(std::strtoul(text + 2, nullptr, 16));
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        return static_cast<unsigned>(std::strtoul(text + 2, nullptr, 16));
     if (*text == '-') return static_cast<unsigned>(kvrcore::AToI(text));
     return static_cast<unsigned>(std::strtoul(text, nullptr, 10));
 }
 
-float ToFloat(const char* text) { return text ? static_cast<float>(kvrcore::AToF(text)) : 0.0f; }
+float ToFloat(const char* text) {
+    return text ? static_cast<float>(kvrcore::AToF(text)) : 0.0f;
+}
 
 bool ToBool(const char* text) {
     if (!text) return false;

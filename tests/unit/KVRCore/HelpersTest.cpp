@@ -49,7 +49,8 @@ TEST(Helpers, SplitPathLikeTheRunTime) {
 TEST(Helpers, RoundToNearestHalvesTowardZero) {
     struct Case {
         float in, out;
-    } cases[] = {{2.5f, 2.f}, {-2.5f, -2.f}, {2.6f, 3.f}, {-2.6f, -3.f}, {2.4f, 2.f}, {0.f, 0.f}, {11.999f, 12.f}};
+    } cases[] = {{2.5f, 2.f}, {-2.5f, -2.f}, {2.6f, 3.f},    {-2.6f, -3.f},
+                 {2.4f, 2.f}, {0.f, 0.f},    {11.999f, 12.f}};
     for (const auto& c : cases) EXPECT_EQ(RoundToNearest(c.in), c.out) << c.in;
 }
 

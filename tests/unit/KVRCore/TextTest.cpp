@@ -23,7 +23,9 @@ TEST(Text, Utf16SurrogatesAndLength) {
     EXPECT_EQ(u[2], 0xDE00);
     EXPECT_EQ(Utf16ToWide(u), text);
     EXPECT_EQ(Utf16Length(text), 4u);
-    EXPECT_EQ(Utf16ToWide(std::u16string(u"a\xD800" u"b")), L"a\uFFFDb"); // unpaired high surrogate
+    EXPECT_EQ(Utf16ToWide(std::u16string(u"a\xD800"
+                                         u"b")),
+              L"a\uFFFDb"); // unpaired high surrogate
 }
 
 TEST(Text, FormatUsesWindowsWideConventions) {
@@ -56,7 +58,8 @@ TEST(Text, SwPrintfCutsToTheBuffer) {
 
 TEST(Text, CaseInsensitiveComparisons) {
     EXPECT_TRUE(EqualsNoCase(L"Data\\LOGIC\\Steps.XML", L"data\\logic\\steps.xml"));
-    EXPECT_TRUE(EqualsNoCase(L"\u0414\u043D\u0415\u0412\u041D\u0418\u041A", L"\u0434\u043D\u0435\u0432\u043D\u0438\u043A"));
+    EXPECT_TRUE(EqualsNoCase(L"\u0414\u043D\u0415\u0412\u041D\u0418\u041A",
+                             L"\u0434\u043D\u0435\u0432\u043D\u0438\u043A"));
     EXPECT_TRUE(EqualsNoCase(L"\u00C9T\u00C9", L"\u00E9t\u00E9"));
     EXPECT_FALSE(EqualsNoCase(L"abc", L"abd"));
     EXPECT_LT(CompareNoCase(L"ab", L"ABC"), 0);
@@ -81,9 +84,9 @@ TEST(Text, NumberParsingLikeTheCRunTime) {
         double f;
         int i;
     } cases[] = {
-        {L"0.75", 0.75, 0},     {L"  -2.5e1x", -25.0, -2}, {L"abc", 0.0, 0},   {L"", 0.0, 0},
-        {L"12abc", 12.0, 12},   {L"+7", 7.0, 7},           {L"0x10", 0.0, 0},  {L"1,5", 1.0, 1},
-        {L"inf", 0.0, 0},       {L".5", 0.5, 0},
+        {L"0.75", 0.75, 0},   {L"  -2.5e1x", -25.0, -2}, {L"abc", 0.0, 0},  {L"", 0.0, 0},
+        {L"12abc", 12.0, 12}, {L"+7", 7.0, 7},           {L"0x10", 0.0, 0}, {L"1,5", 1.0, 1},
+        {L"inf", 0.0, 0},     {L".5", 0.5, 0},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(WToF(c.text), c.f) << c.text;
