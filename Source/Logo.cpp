@@ -8,14 +8,15 @@
 namespace {
 constexpr int kMaxImages = 10;
 
-// Real load first (with the image's size), then a plain load.
+// Loads the image with its real size. Our render system's real load is its plain load, so a plain load
+// after a failed real load could only read and fail the same file again.
 bool LoadImage(kvrcore::CRenderSystem* render, const std::wstring& name, SLogoImage& image) {
     if (render->LoadTextureReal(name.c_str(), image.texture) >= 0) {
         render->GetTextureRealSize(image.texture, image.width, image.height);
         return true;
     }
     image.width = image.height = 0.0f;
-    return render->LoadTexture(name.c_str(), image.texture, true, false) >= 0;
+    return false;
 }
 } // namespace
 
