@@ -104,7 +104,7 @@ int CGameSoundSystem::Init(int channels) {
     return 1;
 }
 
-void CGameSoundSystem::Release() {
+void CGameSoundSystem::ClearTable() {
     for (auto& e : m_entries) {
         StopEntry(*e);
         FreeData(*e);
@@ -113,6 +113,10 @@ void CGameSoundSystem::Release() {
     m_exact.clear();
     m_folded.clear();
     m_reportedUnknown.clear();
+}
+
+void CGameSoundSystem::Release() {
+    ClearTable();
     m_allPaused = false;
     if (m_ownSound) m_ownSound->Release();
 }
@@ -165,14 +169,7 @@ int CGameSoundSystem::LoadSounds(const wchar_t* file, LoadCallback callback) {
         kvrsound::AddDebugError();
         return 0;
     }
-    for (auto& e : m_entries) {
-        StopEntry(*e);
-        FreeData(*e);
-    }
-    m_entries.clear();
-    m_exact.clear();
-    m_folded.clear();
-    m_reportedUnknown.clear();
+    ClearTable();
 
     const int channels = static_cast<int>(std::max<size_t>(m_channelVolume.size(), 1));
     for (TiXmlElement* el = kvrxml::IterateChildrenElementUpper(root, "Sound", nullptr); el;

@@ -104,6 +104,8 @@ private:
     bool EnsureData(SEntry& e);
     void FreeData(SEntry& e);
     void StopEntry(SEntry& e);
+    // Stops every sound and forgets the table.
+    void ClearTable();
     void Advance();
     void Apply(SEntry& e);
     void ReportUnknown(const wchar_t* name, int line);
