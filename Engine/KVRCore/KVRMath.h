@@ -54,7 +54,8 @@ template <class T> struct Vec3 {
         z *= inv;
         return *this;
     }
-    // Turns about the vertical (y) axis; an angle of 0 leaves the vector untouched.
+    // Turns about the vertical (y) axis, +x towards +z (atan2(z, x) grows by a); an angle of 0 leaves the
+    // vector untouched. Mat4::RotationY and the objects' SetAngleAxisY turn the same way.
     Vec3& RotateY(T a) {
         if (a == T(0)) return *this;
         T c = std::cos(a), s = std::sin(a);
@@ -103,7 +104,7 @@ template <class T> struct Mat4 {
         r.m[15] = T(1);
         return r;
     }
-    // Rotation about y in the left-handed sense used by Vec3::RotateY for row vectors.
+    // Rotation about y for row vectors, the same turn as Vec3::RotateY.
     static Mat4 RotationY(T a) {
         Mat4 r = Identity();
         T c = std::cos(a), s = std::sin(a);

@@ -7,12 +7,6 @@ namespace kvrgame {
 
 namespace {
 
-// Turns v about y so that (0, 0, 1) goes to (sin a, 0, cos a).
-Vec3f TurnY(const Vec3f& v, float a) {
-    float c = std::cos(a), s = std::sin(a);
-    return {v.x * c + v.z * s, v.y, v.z * c - v.x * s};
-}
-
 Vec3f Normalized(Vec3f v) {
     float len = std::sqrt(v.LengthSq());
     if (len > 0.0f && len != 1.0f) v = v / len;
@@ -94,7 +88,8 @@ void CBaseGeometryObject::SetAngleAxisX(float angle) {
     UpdateTempMatrix();
 }
 void CBaseGeometryObject::SetAngleAxisY(float angle) {
-    m_direction = {std::sin(angle), 0, std::cos(angle)};
+    // The rows [right; up; direction] are then those of Mat4f::RotationY(angle).
+    m_direction = {-std::sin(angle), 0, std::cos(angle)};
     m_up = {0, 1, 0};
     UpdateTempMatrix();
 }
@@ -105,12 +100,12 @@ void CBaseGeometryObject::SetAngleAxisZ(float angle) {
     UpdateTempMatrix();
 }
 float CBaseGeometryObject::GetAngleAxisY() {
-    return std::atan2(m_direction.x, m_direction.z);
+    return std::atan2(-m_direction.x, m_direction.z);
 }
 void CBaseGeometryObject::RotateAxisY(float delta) {
     if (delta == 0.0f) return;
-    m_direction = TurnY(m_direction, delta);
-    m_up = TurnY(m_up, delta);
+    m_direction.RotateY(delta);
+    m_up.RotateY(delta);
     UpdateTempMatrix();
 }
 

@@ -32,11 +32,13 @@ public:
 
     // Absolute turns from the default orientation (D = (0, 0, 1), U = (0, 1, 0)).
     virtual void SetAngleAxisX(float angle);
+    // Turns about y in the sense of Vec3::RotateY and Mat4::RotationY: +x towards +z, so the angle grows
+    // with atan2(z, x) of the turned points. D = (-sin a, 0, cos a), U = (0, 1, 0).
     virtual void SetAngleAxisY(float angle);
     virtual void SetAngleAxisZ(float angle);
-    // Angle of the direction about y: atan2(D.x, D.z).
+    // Angle of the direction about y: atan2(-D.x, D.z), the inverse of SetAngleAxisY.
     virtual float GetAngleAxisY();
-    // Turns D and U about y by delta, in the sense of SetAngleAxisY.
+    // Turns D and U about y by delta (Vec3::RotateY), in the sense of SetAngleAxisY.
     virtual void RotateAxisY(float delta);
 
     virtual void SetScale(const Vec3f& scale);

@@ -325,7 +325,7 @@ void CGUIBaseObject::KorectOpornPoint2D(const Vec3f& point, int applyX, int appl
 
 void CGUIBaseObject::SetDirection2D(const Vec3f& direction) {
     if (direction.x == 0.0f && direction.y == 0.0f) return;
-    SetAngleAxisY(std::atan2(direction.x, direction.y));
+    SetAngleAxisY(std::atan2(-direction.x, direction.y)); // the object's D becomes (x, 0, y)
 }
 
 float CGUIBaseObject::GetTextWidth(const std::wstring& text) const {

@@ -95,8 +95,9 @@ TEST(Picking, HonoursPositionAngleScaleAndWorldMatrix) {
     EXPECT_EQ(r.PickOrthoPointY({15, 0, 1}), 0);
     EXPECT_NE(r.PickOrthoPointY({-15, 0, 1}), 0);
     r.SetScaleX(1.0f);
-    r.SetAngleAxisY(static_cast<float>(M_PI / 2)); // x axis turns to -z
-    EXPECT_NE(r.PickOrthoPointY({1, 0, -15}), 0);
+    r.SetAngleAxisY(static_cast<float>(M_PI / 2)); // x axis turns to +z
+    EXPECT_NE(r.PickOrthoPointY({-1, 0, 15}), 0);
+    EXPECT_EQ(r.PickOrthoPointY({1, 0, -15}), 0);
     EXPECT_EQ(r.PickOrthoPointY({15, 0, 1}), 0);
     r.SetAngleAxisY(0.0f);
     r.SetScale({2, 1, 2});

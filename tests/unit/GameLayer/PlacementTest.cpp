@@ -30,10 +30,10 @@ void ExpectMat(const Mat4f& a, const Mat4f& b, float eps = 1e-4f) {
 Mat4f Placement(float angle, const Vec3f& pos, const Vec3f& scale) {
     float c = std::cos(angle), s = std::sin(angle);
     Mat4f r = Mat4f::Identity();
-    // rows: right, up, direction for direction (sin a, 0, cos a)
+    // rows: right, up, direction for direction (-sin a, 0, cos a)
     r.m[0] = c;
-    r.m[2] = -s;
-    r.m[8] = s;
+    r.m[2] = s;
+    r.m[8] = -s;
     r.m[10] = c;
     Mat4f m = Mat4f::Scaling(scale.x, scale.y, scale.z) * r;
     m.m[12] = pos.x;
@@ -67,9 +67,9 @@ TEST(Placement, AngleFormsAgreeAndRotateTurnsTheSameWay) {
     CBaseGeometryObject a(nullptr, 0), b(nullptr, 0), c(nullptr, 0);
     const float angle = 0.7f;
     a.SetAngleAxisY(angle);
-    b.SetDirection3D({std::sin(angle), 0.0f, std::cos(angle)});
+    b.SetDirection3D({-std::sin(angle), 0.0f, std::cos(angle)});
     ExpectMat(a.GetTempMatrix3D(), b.GetTempMatrix3D());
-    ExpectVec(a.GetDirection3D(), {std::sin(angle), 0, std::cos(angle)});
+    ExpectVec(a.GetDirection3D(), {-std::sin(angle), 0, std::cos(angle)});
     EXPECT_NEAR(a.GetAngleAxisY(), angle, 1e-6f);
 
     c.SetAngleAxisY(0.3f);
@@ -77,12 +77,12 @@ TEST(Placement, AngleFormsAgreeAndRotateTurnsTheSameWay) {
     ExpectVec(c.GetDirection3D(), a.GetDirection3D());
     ExpectVec(c.GetUp3D(), {0, 1, 0});
 
-    // Turning about y with the default orientation: direction (0, 0, 1) goes towards +x for a positive
-    // angle; right = up x direction.
+    // Turning about y with the default orientation: +x goes towards +z and direction (0, 0, 1) towards -x
+    // for a positive angle; right = up x direction.
     CBaseGeometryObject d(nullptr, 0);
     d.SetAngleAxisY(static_cast<float>(M_PI / 2));
-    ExpectVec(d.GetTempMatrix3D().TransformCoord({0, 0, 1}), {1, 0, 0});
-    ExpectVec(d.GetTempMatrix3D().TransformCoord({1, 0, 0}), {0, 0, -1});
+    ExpectVec(d.GetTempMatrix3D().TransformCoord({0, 0, 1}), {-1, 0, 0});
+    ExpectVec(d.GetTempMatrix3D().TransformCoord({1, 0, 0}), {0, 0, 1});
 }
 
 TEST(Placement, NegativeScaleMirrorsAndSettersKeepOtherParts) {
