@@ -1,6 +1,7 @@
 #include "KVRGame/TriangleObject3D.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/Helpers.h"
@@ -98,13 +99,34 @@ void CTriangleObject3D::UpdateTempMatrix() {
 void CTriangleObject3D::UpdateWorldCorners() {
     if (m_worldValid) return;
     m_world.resize(m_corners.size());
-    for (size_t i = 0; i < m_corners.size(); ++i) m_world[i] = m_temp.TransformCoord(m_corners[i]);
+    // The box holds the finite corners only: a triangle with a corner that is not finite never hits.
+    bool any = false;
+    float minX = 0.0f, maxX = -1.0f, minZ = 0.0f, maxZ = -1.0f;
+    for (size_t i = 0; i < m_corners.size(); ++i) {
+        const Vec3f p = m_temp.TransformCoord(m_corners[i]);
+        m_world[i] = p;
+        if (!std::isfinite(p.x) || !std::isfinite(p.z)) continue;
+        minX = any ? std::min(minX, p.x) : p.x;
+        maxX = any ? std::max(maxX, p.x) : p.x;
+        minZ = any ? std::min(minZ, p.z) : p.z;
+        maxZ = any ? std::max(maxZ, p.z) : p.z;
+        any = true;
+    }
+    // The triangle test accepts points a hair outside an edge (shared edges hit both triangles); the
+    // margin keeps every such point inside the box. An empty box (min above max) takes no point.
+    const float margin = any ? 1e-6f * std::max(maxX - minX, maxZ - minZ) + 1e-6f : 0.0f;
+    m_pickMin = {minX - margin, 0.0f, minZ - margin};
+    m_pickMax = {maxX + margin, 0.0f, maxZ + margin};
     m_worldValid = true;
 }
 
 int CTriangleObject3D::PickOrthoPointY(const Vec3f& point, float& depth) {
     if (m_corners.empty()) return 0;
     UpdateWorldCorners();
+    // Scenes ask every object on every hover frame: most points are far from the triangles. A point that
+    // is not a number is outside too.
+    if (!(point.x >= m_pickMin.x && point.x <= m_pickMax.x && point.z >= m_pickMin.z && point.z <= m_pickMax.z))
+        return 0;
     bool hit = false;
     float best = 0.0f;
     for (size_t i = 0; i + 2 < m_world.size(); i += 3) {

@@ -29,6 +29,7 @@ public:
 
     // Nonzero when (point.x, point.z) lies in one of the transformed triangles (edges included); depth gets
     // the greatest y of the triangles hit at that point (larger is nearer). Depth is left alone on a miss.
+    // A point outside the x-z box of the placed triangles misses without testing them one by one.
     int PickOrthoPointY(const Vec3f& point, float& depth);
     int PickOrthoPointY(const Vec3f& point);
 
@@ -49,6 +50,7 @@ private:
 
     std::vector<Vec3f> m_corners; // model space
     std::vector<Vec3f> m_world;   // with the temp matrix
+    Vec3f m_pickMin, m_pickMax;   // x-z box round m_world
     bool m_worldValid = false;
     Mat4f m_stored = Mat4f::Identity();
     kvrcore::SAABBox m_box;

@@ -154,3 +154,67 @@ TEST(Picking, RegionIsBuiltOnceFromThePlacedTriangles) {
     EXPECT_TRUE(copy.ContainsXZ(105, 5));
     EXPECT_FALSE(copy.ContainsXZ(5, 5));
 }
+
+// The box test in front of the triangles changes no answer: each point against the triangle-by-triangle
+// test over the placed corners, for inner points, corners, edge midpoints, points a hair beside them and
+// far points; the box follows the placement; points that are not numbers miss.
+TEST(Picking, BoxTestKeepsEveryAnswer) {
+    kvrcore::CRandom15 rng(7);
+    auto uniform = [&](float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(rng.Rand()) / kvrcore::CRandom15::kMax;
+    };
+    std::vector<Vec3f> corners;
+    for (int i = 0; i < 60; ++i) {
+        Vec3f c{uniform(-300, 300), uniform(0, 40), uniform(-200, 200)};
+        for (int k = 0; k < 3; ++k) corners.push_back(c + Vec3f{uniform(-30, 30), uniform(0, 5), uniform(-30, 30)});
+    }
+    CTriangleObject3D t(nullptr);
+    t.SetTriangles(corners, Mat4f::Translation(40, 0, -10));
+    t.SetAngleAxisY(0.7f);
+    t.SetScale({1.5f, 1, 0.75f});
+    t.SetWorldMatrix3D(Mat4f::Translation(-500, 30, 0));
+
+    const Mat4f& m = t.GetTempMatrix3D();
+    auto reference = [&](const Vec3f& p, float& depth) {
+        bool hit = false;
+        for (size_t i = 0; i + 2 < corners.size(); i += 3) {
+            float d;
+            if (!kvrgame::PointInTriangleXZ(m.TransformCoord(corners[i]), m.TransformCoord(corners[i + 1]),
+                                            m.TransformCoord(corners[i + 2]), p.x, p.z, d))
+                continue;
+            if (!hit || d > depth) depth = d;
+            hit = true;
+        }
+        return hit;
+    };
+    std::vector<Vec3f> points;
+    for (size_t i = 0; i + 2 < corners.size(); i += 3) {
+        Vec3f a = m.TransformCoord(corners[i]), b = m.TransformCoord(corners[i + 1]),
+              c = m.TransformCoord(corners[i + 2]);
+        for (const Vec3f& p : {a, b, c, (a + b) * 0.5f, (b + c) * 0.5f, (a + c) * 0.5f, (a + b + c) / 3.0f})
+            for (float dx : {-1e-3f, 0.0f, 1e-3f})
+                for (float dz : {-1e-3f, 0.0f, 1e-3f}) points.push_back(p + Vec3f{dx, 0, dz});
+    }
+    for (int i = 0; i < 2000; ++i) points.push_back({uniform(-1100, 100), 0, uniform(-500, 500)});
+    int hits = 0, misses = 0;
+    for (const Vec3f& p : points) {
+        float want = -1.0f, got = -1.0f;
+        const bool expect = reference(p, want);
+        ASSERT_EQ(t.PickOrthoPointY(p, got) != 0, expect) << p.x << ", " << p.z;
+        EXPECT_EQ(got, expect ? want : -1.0f);
+        (expect ? hits : misses)++;
+    }
+    EXPECT_GT(hits, 500);
+    EXPECT_GT(misses, 500);
+
+    // Moved away, the old point misses and the moved one hits.
+    const Vec3f inside = m.TransformCoord((corners[0] + corners[1] + corners[2]) / 3.0f);
+    ASSERT_NE(t.PickOrthoPointY(inside), 0);
+    t.SetWorldMatrix3D(Mat4f::Translation(1500, 30, 0));
+    EXPECT_EQ(t.PickOrthoPointY(inside), 0);
+    EXPECT_NE(t.PickOrthoPointY(inside + Vec3f{2000, 0, 0}), 0);
+
+    const float nan = std::nanf(""), inf = INFINITY;
+    for (const Vec3f& p : {Vec3f{nan, 0, 0}, Vec3f{0, 0, nan}, Vec3f{inf, 0, 0}, Vec3f{-inf, 0, -inf}})
+        EXPECT_EQ(t.PickOrthoPointY(p), 0) << p.x << ", " << p.z;
+}
