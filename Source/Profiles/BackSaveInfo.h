@@ -16,6 +16,13 @@ public:
     std::map<std::wstring, SBaseSaveInfo, kvrcore::Utf16Less> regions;
     SBaseSaveInfo own;
 
+    SBackSaveInfo() = default;
+    SBackSaveInfo(const SBackSaveInfo&) = default;
+    SBackSaveInfo(SBackSaveInfo&&) = default;
+    SBackSaveInfo& operator=(const SBackSaveInfo&) = default;
+    SBackSaveInfo& operator=(SBackSaveInfo&&) = default;
+    virtual ~SBackSaveInfo() = default;
+
     virtual bool RegionContains(const wchar_t* region, const wchar_t* name, const wchar_t* altName);
     virtual bool Contains(const wchar_t* name, const wchar_t* altName);
     virtual bool RegionPut(const wchar_t* region, const SObjectSaveState& record);

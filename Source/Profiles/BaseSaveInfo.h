@@ -13,6 +13,13 @@ class SBaseSaveInfo {
 public:
     std::vector<SObjectSaveState> records;
 
+    SBaseSaveInfo() = default;
+    SBaseSaveInfo(const SBaseSaveInfo&) = default;
+    SBaseSaveInfo(SBaseSaveInfo&&) = default;
+    SBaseSaveInfo& operator=(const SBaseSaveInfo&) = default;
+    SBaseSaveInfo& operator=(SBaseSaveInfo&&) = default;
+    virtual ~SBaseSaveInfo() = default;
+
     // Index of the first record matching name or altName. With create, a missing record is appended under
     // name (altName when name is null or empty); false when neither gives a name.
     virtual bool FindOrCreate(const wchar_t* name, const wchar_t* altName, int& position, int create);

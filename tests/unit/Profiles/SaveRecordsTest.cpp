@@ -358,3 +358,24 @@ TEST(BackSaveInfo, BinaryBlockAndOrder) {
         EXPECT_FALSE(ReadFromBytes(part, [&](std::FILE* f) { return read.Read(f); })) << cut;
     }
 }
+
+// A scene's own record kinds derive from the save records and are deleted through the base: the derived
+// part is destroyed (and, under the sanitizers, freed with its real size).
+namespace {
+int g_destroyed = 0;
+template <class Base> struct SCountedRecord : Base {
+    std::vector<std::wstring> extra{L"kept by the derived record"};
+    ~SCountedRecord() { ++g_destroyed; }
+};
+} // namespace
+
+TEST(SaveRecords, DeletedThroughTheBaseDestroysTheDerivedRecord) {
+    g_destroyed = 0;
+    SBaseSaveInfo* base = new SCountedRecord<SBaseSaveInfo>();
+    base->SetInt(L"S_back", nullptr, 1);
+    delete base;
+    SBackSaveInfo* back = new SCountedRecord<SBackSaveInfo>();
+    back->RegionSetInt(L"reg_1", L"S_back", nullptr, 2);
+    delete back;
+    EXPECT_EQ(g_destroyed, 2);
+}
