@@ -5,8 +5,9 @@
 //
 // Description, one statement per line ('#' starts a comment; colours AARRGGBB hex; paths use '\' or '/' and
 // are relative to the output folder; folders are created):
-//   image PATH WIDTH HEIGHT         start an image, written as TGA (.tga) or PNG (.png) when the next image
-//                                   starts or at the end; it starts transparent black
+//   image PATH WIDTH HEIGHT         start an image, written as TGA (.tga), PNG (.png) or JPEG (.jpg, .jpeg,
+//                                   no alpha) when the next image starts or at the end; it starts
+//                                   transparent black
 //   fill COLOR                      the whole image
 //   gradient TOP BOTTOM             vertical gradient of the whole image
 //   rect X Y W H COLOR              a rectangle (pixels, y down)
@@ -26,6 +27,20 @@
 #include "KVRCore/Texture.h"
 #include "KVRCore/Text.h"
 #include "Platform/Platform.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#endif
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -96,15 +111,44 @@ std::vector<uint8_t> EncodeTga(const SImage& img) {
     return b;
 }
 
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* p = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), p, p + size);
+}
+
+// Baseline JPEG of the colour channels (quality 90); empty on failure.
+std::vector<uint8_t> EncodeJpeg(const SImage& img) {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(img.argb.size() * 3);
+    for (uint32_t c : img.argb) {
+        rgb.push_back(static_cast<uint8_t>(c >> 16));
+        rgb.push_back(static_cast<uint8_t>(c >> 8));
+        rgb.push_back(static_cast<uint8_t>(c));
+    }
+    std::vector<uint8_t> out;
+    if (!stbi_write_jpg_to_func(AppendBytes, &out, img.width, img.height, 3, rgb.data(), 90)) out.clear();
+    return out;
+}
+
+bool EndsWith(const std::string& text, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return text.size() > n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
 bool FlushImage(SImage& img) {
     if (img.path.empty()) return true;
     std::string lower = img.path;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     bool ok;
-    if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".png") == 0)
+    if (EndsWith(lower, ".png")) {
         ok = kvrcore::WritePng(OutPath(img.path), img.width, img.height, img.argb);
-    else
+    } else if (EndsWith(lower, ".jpg") || EndsWith(lower, ".jpeg")) {
+        std::vector<uint8_t> jpeg = EncodeJpeg(img);
+        ok = !jpeg.empty() && WriteBytes(img.path, jpeg);
+    } else {
         ok = WriteBytes(img.path, EncodeTga(img));
+    }
     if (!ok) g_error = "cannot write " + img.path;
     img = SImage();
     return ok;

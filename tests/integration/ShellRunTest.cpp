@@ -107,11 +107,10 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     ASSERT_EQ(at, std::size(order)) << "missing " << kvrcore::WideToUtf8(order[at]);
     for (const wchar_t* fatal : {L"load steps!!!", L"Start game."})
         EXPECT_TRUE(log.Has(fatal, kvrcore::EDebugMark::Error));
-    // The engine loaded what this program has: no error before the stop.
+    // The engine loaded what this program has (the logo images included): no error before the stop.
     for (const auto& r : log.Records()) {
         if (r.text == L"load steps!!!") break;
-        if (r.mark == kvrcore::EDebugMark::Error && r.text.rfind(L"Texture not found", 0) != 0 &&
-            r.text != L"The story logic is not part of this program.")
+        if (r.mark == kvrcore::EDebugMark::Error && r.text != L"The story logic is not part of this program.")
             ADD_FAILURE() << kvrcore::WideToUtf8(r.text);
     }
 
@@ -167,17 +166,18 @@ TEST_F(ShellRun, LoadingScreenShowsTheLogoAndThenTheBar) {
     std::vector<uint32_t> px;
     int w = 0, h = 0;
 
-    // The first logo image fully shown.
-    for (int i = 0; i < 7; ++i) step();
+    // The first logo image fully shown (0.2 s fade-in, 0.4 s shown).
+    for (int i = 0; i < 4; ++i) step();
     ASSERT_TRUE(render->ReadPixels(px, w, h));
     EXPECT_GT(Colours(px), 4u);
     EXPECT_EQ(g_loadProgress->GetLogo()->GetCurrent(), 0);
     render->SaveScreenshot(std::string(KVR_BINARY_DIR) + "/shell_logo.png");
 
-    // Clicks skip both images (the sample logo allows it); then the bar.
-    for (int image = 0; image < 2; ++image) {
+    // Clicks skip all ten images (the sample logo allows it); then the bar.
+    EXPECT_EQ(g_loadProgress->GetLogo()->GetImageCount(), 10);
+    for (int image = 0; image < g_loadProgress->GetLogo()->GetImageCount(); ++image) {
         click();
-        for (int i = 0; i < 6; ++i) step();
+        for (int i = 0; i < 3; ++i) step();
     }
     EXPECT_EQ(g_loadProgress->IsLogoDone(), 1);
     for (int i = 0; i < 10; ++i) step();
