@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "KVRCore/Text.h"
-#include "Platform/Platform.h"
+#include "KVRCore/NativePath.h"
 
 namespace kvrcore {
 

@@ -13,16 +13,6 @@
 
 namespace kvrplatform {
 
-std::string NativePath(const std::wstring& path) {
-    std::string s = kvrcore::WideToUtf8(path);
-    std::replace(s.begin(), s.end(), '\\', '/');
-    return s;
-}
-
-std::wstring WidePath(const std::string& native) {
-    return kvrcore::Utf8ToWide(native);
-}
-
 namespace {
 bool Exists(const std::string& p) {
     struct stat st;

@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "KVRCore/NativePath.h"
+
 namespace kvrplatform {
 
-// Wide path to a native UTF-8 path: '\' becomes '/'. No case resolution.
-std::string NativePath(const std::wstring& path);
-// Native UTF-8 path back to wide text.
-std::wstring WidePath(const std::string& native);
 // Like NativePath, but every component that does not exist as written is matched ignoring case against
 // the folder's entries. Components that match nothing are kept as written.
 std::string ResolveCase(const std::wstring& path);
