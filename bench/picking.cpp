@@ -1,7 +1,7 @@
 // One hover frame of a scene: the cursor point asked of every trigger object (100 objects of 24 triangles
 // spread over the design area). BM_PickScene uses PickOrthoPointY (box test, then the triangles);
 // BM_PickSceneTriangles is the baseline that tests every placed triangle of every object. The ratio of
-// the two is the gain; the hit count is the same in both.
+// the two is the gain; both report the same hits per frame (up to where the cycle of points stops).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -48,28 +48,31 @@ SScene& Scene() {
     return scene;
 }
 
-void BM_PickScene(benchmark::State& state) {
+// One frame per iteration, the points taken in turn; pick(point) answers the objects hit.
+template <class Pick> void RunFrames(benchmark::State& state, Pick pick) {
     SScene& s = Scene();
     size_t frame = 0;
     long hits = 0;
-    for (auto _ : state) {
-        const Vec3f& p = s.points[frame++ % s.points.size()];
+    for (auto _ : state) hits += pick(s, s.points[frame++ % s.points.size()]);
+    benchmark::DoNotOptimize(hits);
+    state.counters["hits_per_frame"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+
+void BM_PickScene(benchmark::State& state) {
+    RunFrames(state, [](SScene& s, const Vec3f& p) {
+        long hits = 0;
         for (auto* o : s.objects) {
             float d = 0;
             hits += o->PickOrthoPointY(p, d);
         }
-    }
-    benchmark::DoNotOptimize(hits);
-    state.counters["hits_per_frame"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+        return hits;
+    });
 }
 BENCHMARK(BM_PickScene);
 
 void BM_PickSceneTriangles(benchmark::State& state) {
-    SScene& s = Scene();
-    size_t frame = 0;
-    long hits = 0;
-    for (auto _ : state) {
-        const Vec3f& p = s.points[frame++ % s.points.size()];
+    RunFrames(state, [](SScene& s, const Vec3f& p) {
+        long hits = 0;
         for (const auto& w : s.placed) {
             bool hit = false;
             float best = 0;
@@ -82,9 +85,8 @@ void BM_PickSceneTriangles(benchmark::State& state) {
             benchmark::DoNotOptimize(best);
             hits += hit ? 1 : 0;
         }
-    }
-    benchmark::DoNotOptimize(hits);
-    state.counters["hits_per_frame"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+        return hits;
+    });
 }
 BENCHMARK(BM_PickSceneTriangles);
 

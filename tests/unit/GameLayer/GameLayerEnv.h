@@ -58,6 +58,17 @@ inline bool AddModelFile(const std::wstring& name, std::vector<kvrcore::SModelDa
     return true;
 }
 
+// Drawing with the interface camera: the plain model setting, the design view and projection, depth off.
+inline bool SetupDesignDrawing(kvrcore::CRenderSystem* render) {
+    if (render->GetRenderSetingsManager()->LoadSetingsFromText(
+            "<RenderSetings><Seting Name=\"MT_TEXTURE_ALPHA_SMOOTH\"/></RenderSetings>", L"test") < 0)
+        return false;
+    render->SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+    render->SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(1.0f));
+    render->SetZEnable(0);
+    return true;
+}
+
 class CEnv {
 public:
     // Creates the window (and the render system when render is true) and an acquired input system.

@@ -24,9 +24,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(env.Init(1024, 768, true));
         render = env.core->GetRender();
-        ASSERT_GE(render->GetRenderSetingsManager()->LoadSetingsFromText(
-                      "<RenderSetings><Seting Name=\"MT_TEXTURE_ALPHA_SMOOTH\"/></RenderSetings>", L"test"),
-                  0);
+        ASSERT_TRUE(gltest::SetupDesignDrawing(render));
         auto quad = [](float hx, float hz, uint32_t color) {
             return gltest::Triangles(
                 {{-hx, 0, -hz}, {hx, 0, -hz}, {hx, 0, hz}, {-hx, 0, -hz}, {hx, 0, hz}, {-hx, 0, hz}}, color);
@@ -37,9 +35,6 @@ protected:
             {gltest::Model(L"Red", Mat4f::Translation(0, 10, 0), {quad(50, 50, 0xFFFF0000)}),
              gltest::Model(L"Back", Mat4f::Translation(0, 1, 0), {quad(400, 300, 0xFF0000FF)}),
              gltest::Model(L"Mask", Mat4f::Translation(0, 50, 0), {quad(20, 20, 0xFFFFFFFF)})}));
-        render->SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
-        render->SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(1.0f));
-        render->SetZEnable(0);
     }
     void Begin() {
         render->Begin();

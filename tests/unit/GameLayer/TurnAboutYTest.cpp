@@ -77,9 +77,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(env.Init(1024, 768, true));
         render = env.core->GetRender();
-        ASSERT_GE(render->GetRenderSetingsManager()->LoadSetingsFromText(
-                      "<RenderSetings><Seting Name=\"MT_TEXTURE_ALPHA_SMOOTH\"/></RenderSetings>", L"test"),
-                  0);
+        ASSERT_TRUE(gltest::SetupDesignDrawing(render));
         // A hand 16 wide and 140 long from its pivot towards +z, at height 10.
         const std::vector<Vec3f> hand = {{-8, 10, 0}, {8, 10, 0}, {8, 10, 140},
                                          {-8, 10, 0}, {8, 10, 140}, {-8, 10, 140}};
@@ -89,9 +87,6 @@ protected:
         minute = std::make_unique<kvrgame::CStaticObject3D>(env.core.get());
         ASSERT_EQ(minute->LoadModel(L"Data\\Test\\Clock.kvrm", L"A_min_strelka", 11, 0), 1);
         trigger.SetTriangles(hand, Mat4f::Identity());
-        render->SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
-        render->SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(1.0f));
-        render->SetZEnable(0);
     }
 
     // The cursor at a point of the region (design x - 512, 384 - design y).
