@@ -301,14 +301,14 @@ bool CGLExecutor::UploadBuffer(SVertexBufferData* b) {
         glGenBuffers(1, &id);
         b->glId = id;
         b->glGeneration = g_generation;
-        glBindBuffer(GL_ARRAY_BUFFER, id);
+        BindArrayBuffer(id);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b->bytes.size()), b->bytes.data(),
                      GL_DYNAMIC_DRAW);
         b->dirtyBegin = b->dirtyEnd = 0;
         return true;
     }
     if (b->dirtyEnd > b->dirtyBegin) {
-        glBindBuffer(GL_ARRAY_BUFFER, b->glId);
+        BindArrayBuffer(b->glId);
         glBufferSubData(GL_ARRAY_BUFFER, b->dirtyBegin, b->dirtyEnd - b->dirtyBegin,
                         b->bytes.data() + b->dirtyBegin);
         b->dirtyBegin = b->dirtyEnd = 0;
@@ -336,6 +336,12 @@ void CGLExecutor::SetFloats(EUniform u, const float* v, int n) {
         glUniform4fv(m_loc[u], 1, v);
     else
         glUniform1f(m_loc[u], v[0]);
+}
+
+void CGLExecutor::BindArrayBuffer(unsigned id) {
+    if (m_cache.arrayBuffer == id) return;
+    glBindBuffer(GL_ARRAY_BUFFER, id);
+    m_cache.arrayBuffer = id;
 }
 
 void CGLExecutor::SetFlag(unsigned cap, int on, int& cached) {
@@ -383,7 +389,6 @@ void CGLExecutor::BindStage(int stage, const SDrawStage& s) {
 bool CGLExecutor::SetupAttributes(const SDrawCall& call) {
     const SVertexDeclaration& decl = *call.decl;
     int mask = 0;
-    GLuint bound = ~0u;
     bool hasPos = false;
     for (const SDeclElement& e : decl.Elements) {
         GLuint loc;
@@ -402,11 +407,7 @@ bool CGLExecutor::SetupAttributes(const SDrawCall& call) {
             continue;
         }
         const SDrawStream& st = call.stream[e.Stream & 1];
-        const GLuint buffer = st.buffer ? st.buffer->glId : 0;
-        if (buffer != bound) {
-            glBindBuffer(GL_ARRAY_BUFFER, buffer);
-            bound = buffer;
-        }
+        BindArrayBuffer(st.buffer ? st.buffer->glId : 0);
         const uint8_t* base =
             st.buffer ? reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(st.offset)) : st.memory;
         const void* ptr = base + e.Offset;
@@ -419,7 +420,6 @@ bool CGLExecutor::SetupAttributes(const SDrawCall& call) {
         }
         mask |= 1 << loc;
     }
-    if (bound != 0 && bound != ~0u) glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (!hasPos) return false;
     const int known = m_cache.attribMask;
     for (GLuint i = 0; i < ATTR_COUNT; ++i) {

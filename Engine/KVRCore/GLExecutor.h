@@ -58,6 +58,7 @@ private:
     void SetInt(EUniform u, int v);
     void SetFloats(EUniform u, const float* v, int n);
     void SetFlag(unsigned cap, int on, int& cached);
+    void BindArrayBuffer(unsigned id);
     bool SetupAttributes(const SDrawCall& call);
     void CheckErrors(const SDrawCall& call);
 
@@ -80,6 +81,7 @@ private:
         unsigned texture[2] = {~0u, ~0u};
         int activeUnit = -1;
         int attribMask = -1; // enabled vertex attributes (bit per EShaderAttribute)
+        unsigned arrayBuffer = ~0u;
     } m_cache;
     std::set<std::pair<unsigned, int>> m_loggedErrors; // (GL error, draw source) logged once
 };

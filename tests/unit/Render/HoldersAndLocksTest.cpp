@@ -97,10 +97,10 @@ TEST(TextureFiles, CutFilesAreRefusedAndLogged) {
         size_t keep; // bytes kept; 0: the whole file
         bool loads;
     } cases[] = {
-        {"tga", false, 0, true}, {"tga", false, 18, false},  {"tga", false, 100, false},
+        {"tga", false, 0, true},    {"tga", false, 18, false}, {"tga", false, 100, false},
         {"tga", false, 273, false}, // one byte short of 18 + 8 x 8 x 4
-        {"tga", true, 0, true},  {"tga", true, 30, false},   {"png", false, 0, true},
-        {"png", false, 33, false}, {"png", false, 60, false}, {"jpg", false, 0, true},
+        {"tga", true, 0, true},     {"tga", true, 30, false},  {"png", false, 0, true},
+        {"png", false, 33, false},  {"png", false, 60, false}, {"jpg", false, 0, true},
         {"jpg", false, 200, false},
     };
     auto& fs = kvrfile::CFileSystem::Instance();

@@ -126,7 +126,8 @@ TEST(RecordingBackEnd, MeshDrawsStateTheirStagesAndUnbindWhatTheyBound) {
     rec.render.BindTexture(0, mine);
     ASSERT_GE(rec.render.RenderMesh(mesh), 0);
     SVertexDT quad[4];
-    for (int i = 0; i < 4; ++i) quad[i] = {static_cast<float>(i & 1), 0, static_cast<float>(i >> 1), 0xFFFFFFFF, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        quad[i] = {static_cast<float>(i & 1), 0, static_cast<float>(i >> 1), 0xFFFFFFFF, 0, 0};
     rec.render.BindDeclaration(rec.render.GetDeclarationID(L"XYZDiffuseTex1"));
     rec.render.BindRenderSeting(rec.render.GetRenderSetingID(L"MT_TEXTURE_ALPHA_SMOOTH_SECONDTEX_MULTALPHA"));
     ASSERT_GE(rec.render.DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, quad, sizeof(SVertexDT)), 0);
@@ -164,7 +165,7 @@ TEST(RecordingBackEnd, StatesOutsideTheEmulatedSetAreLoggedOnce) {
         {true, 2, 2, false},                        // colour argument 1 = the texture, as emulated
         {true, 2, 6, true},                         // colour argument 1 = the texture factor
         {false, RS_AMBIENT, 0xFF202020, false},
-        {false, 9, 2, true},                        // shade mode
+        {false, 9, 2, true}, // shade mode
         {false, RS_CULLMODE, 7, true},
         {false, RS_SRCBLEND, 15, true},
     };
