@@ -140,6 +140,64 @@ CGLExecutor::~CGLExecutor() {
     Destroy();
 }
 
+namespace {
+
+// Compiles and links one variant with the attribute locations bound; 0 (logged) on failure.
+GLuint BuildProgram(unsigned variant) {
+    const std::string vsText = ShaderVariantSource(kRenderVertexShader, variant);
+    const std::string fsText = ShaderVariantSource(kRenderFragmentShader, variant);
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, vsText.c_str());
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fsText.c_str());
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, ATTR_POS, "aPos");
+    glBindAttribLocation(program, ATTR_COLOR, "aColor");
+    glBindAttribLocation(program, ATTR_TEX0, "aTex0");
+    glBindAttribLocation(program, ATTR_TEX1, "aTex1");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        KVR_LOG_ERROR(L"Shader program %u link failed.", variant);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+} // namespace
+
+bool CGLExecutor::UseProgram(unsigned variant) {
+    if (m_cache.program == static_cast<int>(variant)) return true;
+    SProgram& p = m_programs[variant];
+    if (!p.id) {
+        if (p.failed) return false;
+        p = SProgram{};
+        p.id = BuildProgram(variant);
+        if (!p.id) {
+            p.failed = true;
+            return false;
+        }
+        for (int u = 0; u < U_COUNT; ++u) p.loc[u] = glGetUniformLocation(p.id, kUniformNames[u]);
+        glUseProgram(p.id);
+        glUniform1i(p.loc[U_TEX0], 0);
+        glUniform1i(p.loc[U_TEX1], 1);
+    } else {
+        glUseProgram(p.id);
+    }
+    m_current = &p;
+    m_cache.program = static_cast<int>(variant);
+    return true;
+}
+
 bool CGLExecutor::Create(KVRHWND window, int& width, int& height) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -156,37 +214,17 @@ bool CGLExecutor::Create(KVRHWND window, int& width, int& height) {
         SDL_GL_DeleteContext(context);
         return false;
     }
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, kRenderVertexShader);
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kRenderFragmentShader);
-    if (!vs || !fs) {
-        SDL_GL_DeleteContext(context);
-        return false;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glBindAttribLocation(program, ATTR_POS, "aPos");
-    glBindAttribLocation(program, ATTR_COLOR, "aColor");
-    glBindAttribLocation(program, ATTR_TEX0, "aTex0");
-    glBindAttribLocation(program, ATTR_TEX1, "aTex1");
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        KVR_LOG_ERROR(L"Shader program link failed.");
-        glDeleteProgram(program);
-        SDL_GL_DeleteContext(context);
-        return false;
-    }
+    for (SProgram& p : m_programs) p = SProgram{};
+    // The general variant is made now: a driver that cannot build it has no device.
+    const unsigned general = SHADER_TEXGEN | SHADER_STAGE1 | SHADER_ALPHATEST;
     m_window = window;
     m_context = context;
-    m_program = program;
-    for (int u = 0; u < U_COUNT; ++u) m_loc[u] = glGetUniformLocation(program, kUniformNames[u]);
-    glUseProgram(program);
-    glUniform1i(m_loc[U_TEX0], 0);
-    glUniform1i(m_loc[U_TEX1], 1);
+    ForgetDeviceState();
+    if (!UseProgram(general)) {
+        SDL_GL_DeleteContext(context);
+        m_context = nullptr;
+        return false;
+    }
     glGenTextures(1, &m_whiteTexture);
     glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
     const uint32_t white = 0xFFFFFFFF;
@@ -211,14 +249,17 @@ void CGLExecutor::Destroy() {
     if (m_context) {
         // The window may already be gone (destroyed before the render system): then only the context goes.
         if (CWindowSystem::FromHandle(m_window) && SDL_GL_MakeCurrent(m_window, m_context) == 0) {
-            if (m_program) glDeleteProgram(m_program);
+            for (SProgram& p : m_programs)
+                if (p.id) glDeleteProgram(p.id);
             if (m_whiteTexture) glDeleteTextures(1, &m_whiteTexture);
         }
         // Device objects of resources die with the context; their CPU copies stay for the next device.
         g_generation = 0;
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     }
-    m_program = m_whiteTexture = 0;
+    for (SProgram& p : m_programs) p = SProgram{};
+    m_current = nullptr;
+    m_whiteTexture = 0;
     m_context = nullptr;
 }
 
@@ -228,6 +269,7 @@ void CGLExecutor::DrawableSize(int& width, int& height) {
 
 void CGLExecutor::ForgetDeviceState() {
     m_cache = SCache{};
+    // Uniform values belong to their program and only this executor sets them: they stay known.
 }
 
 void CGLExecutor::Clear(uint32_t argb) {
@@ -319,23 +361,25 @@ bool CGLExecutor::UploadBuffer(SVertexBufferData* b) {
 // ---- state ------------------------------------------------------------------------------------------------
 
 void CGLExecutor::SetInt(EUniform u, int v) {
-    if (m_cache.intKnown[u] && m_cache.ints[u] == v) return;
-    m_cache.intKnown[u] = true;
-    m_cache.ints[u] = v;
-    glUniform1i(m_loc[u], v);
+    SProgram& p = *m_current;
+    if (p.loc[u] < 0 || (p.intKnown[u] && p.ints[u] == v)) return;
+    p.intKnown[u] = true;
+    p.ints[u] = v;
+    glUniform1i(p.loc[u], v);
 }
 
 void CGLExecutor::SetFloats(EUniform u, const float* v, int n) {
+    SProgram& p = *m_current;
     const size_t bytes = sizeof(float) * static_cast<size_t>(n);
-    if (m_cache.floatKnown[u] && std::memcmp(m_cache.floats[u], v, bytes) == 0) return;
-    m_cache.floatKnown[u] = true;
-    std::memcpy(m_cache.floats[u], v, bytes);
+    if (p.loc[u] < 0 || (p.floatKnown[u] && std::memcmp(p.floats[u], v, bytes) == 0)) return;
+    p.floatKnown[u] = true;
+    std::memcpy(p.floats[u], v, bytes);
     if (n == 16)
-        glUniformMatrix4fv(m_loc[u], 1, GL_FALSE, v);
+        glUniformMatrix4fv(p.loc[u], 1, GL_FALSE, v);
     else if (n == 4)
-        glUniform4fv(m_loc[u], 1, v);
+        glUniform4fv(p.loc[u], 1, v);
     else
-        glUniform1f(m_loc[u], v[0]);
+        glUniform1f(p.loc[u], v[0]);
 }
 
 void CGLExecutor::BindArrayBuffer(unsigned id) {
@@ -451,10 +495,14 @@ bool CGLExecutor::Draw(const SDrawCall& call) {
     if (!Ready() || !call.decl) return false;
     for (const SDrawStream& s : call.stream)
         if (s.stride && s.buffer && !UploadBuffer(s.buffer)) return false;
-    if (!m_cache.program) {
-        glUseProgram(m_program);
-        m_cache.program = true;
-    }
+    const SDrawStage& s0 = call.stage[0];
+    const bool stage1 = s0.colorOp != TOP_DISABLE && call.stage[1].colorOp != TOP_DISABLE;
+    unsigned variant = 0;
+    if (stage1 || s0.transform || s0.texSource != 0) variant |= SHADER_TEXGEN;
+    if (stage1) variant |= SHADER_STAGE1;
+    if (call.alphaTest) variant |= SHADER_ALPHATEST;
+    if (s0.colorOp == TOP_MODULATE && s0.alphaOp == TOP_MODULATE) variant |= SHADER_MODULATE0;
+    if (!UseProgram(variant)) return false;
     SetFlag(GL_BLEND, call.blend ? 1 : 0, m_cache.blend);
     if (call.blend && (m_cache.srcBlend != call.srcBlend || m_cache.destBlend != call.destBlend)) {
         glBlendFunc(GLBlend(call.srcBlend), GLBlend(call.destBlend));

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "KVRCore/RenderBackEnd.h"
+#include "KVRCore/RenderShaders.h"
 
 namespace kvrcore {
 
@@ -21,7 +22,7 @@ public:
 
     bool Create(KVRHWND window, int& width, int& height) override;
     void Destroy() override;
-    bool Ready() const override { return m_context != nullptr && m_program != 0; }
+    bool Ready() const override { return m_context != nullptr && m_whiteTexture != 0; }
     void DrawableSize(int& width, int& height) override;
     void Clear(uint32_t argb) override;
     void Present() override;
@@ -55,6 +56,8 @@ private:
     bool UploadTexture(STextureData* t);
     bool UploadBuffer(SVertexBufferData* b);
     void BindStage(int stage, const SDrawStage& s);
+    // The program variant of a draw, made at its first use; false (logged) when it does not build.
+    bool UseProgram(unsigned variant);
     void SetInt(EUniform u, int v);
     void SetFloats(EUniform u, const float* v, int n);
     void SetFlag(unsigned cap, int on, int& cached);
@@ -64,16 +67,23 @@ private:
 
     KVRHWND m_window = nullptr;
     void* m_context = nullptr;
-    unsigned m_program = 0, m_whiteTexture = 0;
-    int m_loc[U_COUNT] = {};
-
-    // What the device holds (-1 / ~0u: not known).
-    struct SCache {
-        bool program = false;
+    unsigned m_whiteTexture = 0;
+    // A program variant, its uniform locations and the uniform values it holds.
+    struct SProgram {
+        unsigned id = 0;
+        bool failed = false;
+        int loc[U_COUNT] = {};
         bool intKnown[U_COUNT] = {};
         int ints[U_COUNT] = {};
         bool floatKnown[U_COUNT] = {};
         float floats[U_COUNT][16] = {};
+    };
+    SProgram m_programs[SHADER_VARIANTS];
+    SProgram* m_current = nullptr;
+
+    // What the device holds (-1 / ~0u: not known).
+    struct SCache {
+        int program = -1; // variant in use
         int blend = -1, depthTest = -1, depthMask = -1, cullFace = -1;
         uint32_t srcBlend = ~0u, destBlend = ~0u;
         int cullMode = -1;

@@ -1,10 +1,13 @@
 #include "KVRCore/RenderShaders.h"
 
+#include <string>
+
 namespace kvrcore {
 
 // Stage operations use the Direct3D numbers: 1 disable (ends the chain), 2 the texture, 3 the colour coming
-// in, 4 modulate, 5 modulate 2x, 7 add; any other passes the colour coming in through.
-const char* const kRenderVertexShader = R"(#version 120
+// in, 4 modulate, 5 modulate 2x, 7 add; any other passes the colour coming in through. The variant switches
+// (KVR_TEXGEN, KVR_STAGE1, KVR_ALPHATEST, KVR_MODULATE0) leave out what a draw does not use.
+const char* const kRenderVertexShader = R"(
 attribute vec3 aPos;
 attribute vec4 aColor;
 attribute vec2 aTex0;
@@ -34,14 +37,19 @@ vec2 texCoord(int src, int flags, mat4 m, vec4 cam) {
 void main() {
     vec4 p = vec4(aPos, 1.0);
     gl_Position = uMVP * p;
-    vec4 cam = uWorldView * p;
     vColor = (uHasColor != 0 ? aColor.zyxw : vec4(1.0)) * uMatColor;
+#if KVR_TEXGEN
+    vec4 cam = uWorldView * p;
     vTex0 = texCoord(uTexSrc0, uTexFlags0, uTexMat0, cam);
     vTex1 = texCoord(uTexSrc1, uTexFlags1, uTexMat1, cam);
+#else
+    vTex0 = aTex0;
+    vTex1 = aTex0;
+#endif
 }
 )";
 
-const char* const kRenderFragmentShader = R"(#version 120
+const char* const kRenderFragmentShader = R"(
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
 uniform int uColorOp0;
@@ -71,19 +79,34 @@ float opA(int op, float t, float c) {
 }
 void main() {
     vec4 cur = vColor;
+#if KVR_MODULATE0
+    cur *= texture2D(uTex0, vTex0);
+#else
     if (uColorOp0 != 1) {
         vec4 t0 = texture2D(uTex0, vTex0);
         cur.rgb = opC(uColorOp0, t0.rgb, cur.rgb);
         cur.a = opA(uAlphaOp0, t0.a, cur.a);
-        if (uColorOp1 != 1) {
-            vec4 t1 = texture2D(uTex1, vTex1);
-            cur.rgb = opC(uColorOp1, t1.rgb, cur.rgb);
-            cur.a = opA(uAlphaOp1, t1.a, cur.a);
-        }
     }
-    if (uAlphaTest != 0 && cur.a * 255.0 <= uAlphaRef + 0.5) discard;
+#endif
+#if KVR_STAGE1
+    vec4 t1 = texture2D(uTex1, vTex1);
+    cur.rgb = opC(uColorOp1, t1.rgb, cur.rgb);
+    cur.a = opA(uAlphaOp1, t1.a, cur.a);
+#endif
+#if KVR_ALPHATEST
+    if (cur.a * 255.0 <= uAlphaRef + 0.5) discard;
+#endif
     gl_FragColor = cur;
 }
 )";
+
+std::string ShaderVariantSource(const char* body, unsigned variant) {
+    std::string s = "#version 120\n";
+    s += "#define KVR_TEXGEN " + std::to_string((variant & SHADER_TEXGEN) ? 1 : 0) + "\n";
+    s += "#define KVR_STAGE1 " + std::to_string((variant & SHADER_STAGE1) ? 1 : 0) + "\n";
+    s += "#define KVR_ALPHATEST " + std::to_string((variant & SHADER_ALPHATEST) ? 1 : 0) + "\n";
+    s += "#define KVR_MODULATE0 " + std::to_string((variant & SHADER_MODULATE0) ? 1 : 0) + "\n";
+    return s + body;
+}
 
 } // namespace kvrcore

@@ -34,7 +34,7 @@ constexpr uint32_t TA_DIFFUSE = 0, TA_CURRENT = 1, TA_TEXTURE = 2;
 } // namespace
 
 void SRenderState::Reset() {
-    rs.clear();
+    rs.fill(0);
     rs[RS_ZENABLE] = 0;
     rs[RS_ZWRITEENABLE] = 1;
     rs[RS_ALPHABLENDENABLE] = 1;
@@ -101,7 +101,7 @@ void SRenderState::SetRenderState(int state, uint32_t value) {
         NoteUnknown(UNKNOWN_RENDER_STATE, state, value, nullptr);
         break;
     }
-    rs[state] = value;
+    if (state >= 0 && state < kRenderStates) rs[static_cast<size_t>(state)] = value;
 }
 
 void SRenderState::SetStageState(int stage, int state, uint32_t value) {
@@ -199,8 +199,13 @@ void SRenderState::Resolve(SDrawCall& call, const SVertexDeclaration& decl, cons
         call.mvp = world * PixelToClip();
         call.worldView = world;
     } else {
-        call.worldView = world * view;
-        call.mvp = call.worldView * proj * DepthFix();
+        if (!m_productValid) {
+            m_worldView = world * view;
+            m_mvp = m_worldView * proj * DepthFix();
+            m_productValid = true;
+        }
+        call.worldView = m_worldView;
+        call.mvp = m_mvp;
         fullWindow = false;
     }
     if (fullWindow) {

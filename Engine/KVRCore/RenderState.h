@@ -3,7 +3,7 @@
 // setting, declaration, textures and streams, and the view geometry (design area in the window). It resolves
 // them into one SDrawCall per draw; it calls no device.
 #include <cstdint>
-#include <map>
+#include <array>
 #include <set>
 #include <tuple>
 
@@ -21,10 +21,13 @@ struct SRenderState {
     int designW = DESIGN_WIDTH, designH = DESIGN_HEIGHT;
     bool wide = false;
 
+    // Set through SetView / SetProjection / SetWorld (the product is kept until one changes).
     Mat4f view = Mat4f::Identity(), proj = Mat4f::Identity(), world = Mat4f::Identity();
     Mat4f texMat[2] = {Mat4f::Identity(), Mat4f::Identity()};
     Mat4f text2D = Mat4f::Identity();
-    std::map<int, uint32_t> rs;
+    // Render states by number (the Direct3D numbers are below kRenderStates; others are not stored).
+    static constexpr int kRenderStates = 256;
+    std::array<uint32_t, kRenderStates> rs{};
     uint32_t tss[2][32] = {};
     int zWriteMode = -1;
     SMaterial material;
@@ -41,6 +44,9 @@ struct SRenderState {
     bool world2DFlat = false; // SetTransform3DWorld2D(.., 1) until the next world transform
 
     SRenderState() { Reset(); }
+    void SetView(const Mat4f& m) { view = m, m_productValid = false; }
+    void SetProjection(const Mat4f& m) { proj = m, m_productValid = false; }
+    void SetWorld(const Mat4f& m) { world = m, m_productValid = false; }
     void Reset();
     // Sets the render and stage states a setting names (logging values outside the emulated set once).
     void ApplySeting(const SRenderSeting& s);
@@ -65,6 +71,8 @@ struct SRenderState {
     Mat4f PixelToClip() const;
 
 private:
+    mutable bool m_productValid = false;
+    mutable Mat4f m_worldView, m_mvp; // World · View, and · Projection · depth fix
     void NoteUnknown(int kind, int state, uint32_t value, const wchar_t* what) const;
     mutable std::set<std::tuple<int, int, uint32_t>> m_logged; // unknown (kind, state, value) logged once
 };

@@ -330,13 +330,13 @@ int CRenderSystem::SetTransform(int state, const Mat4f& m) {
     auto& d = m_impl->state;
     switch (state) {
     case TS_VIEW:
-        d.view = m;
+        d.SetView(m);
         return 0;
     case TS_PROJECTION:
-        d.proj = m;
+        d.SetProjection(m);
         return 0;
     case TS_WORLD:
-        d.world = m;
+        d.SetWorld(m);
         d.world2DFlat = false;
         return 0;
     case TS_TEXTURE0:
@@ -397,8 +397,8 @@ int CRenderSystem::SetRenderState(int state, uint32_t value) {
 }
 
 uint32_t CRenderSystem::GetRenderState(int state) const {
-    auto it = m_impl->state.rs.find(state);
-    return it == m_impl->state.rs.end() ? 0 : it->second;
+    if (state < 0 || state >= SRenderState::kRenderStates) return 0;
+    return m_impl->state.rs[static_cast<size_t>(state)];
 }
 
 int CRenderSystem::SetTextureStageState(int stage, int state, uint32_t value) {

@@ -68,7 +68,7 @@ TEST(TextureHolders, EachHolderLoadsUnloadsAndWritesForItself) {
     fs.RemoveMemoryFile(L"Render\\shared.png");
 }
 
-// ---- cut image files ---------------------------------------------------------------------------------------
+// ---- cut image files --------------------------------------------------------------------------------------
 
 void Append(void* ctx, void* data, int size) {
     auto* out = static_cast<std::vector<uint8_t>*>(ctx);
