@@ -173,9 +173,10 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
 
 namespace {
 
+// Never destroyed: images held by objects that outlive static destruction still find it.
 std::map<std::wstring, std::weak_ptr<STextureImage>>& ImageCache() {
-    static std::map<std::wstring, std::weak_ptr<STextureImage>> cache;
-    return cache;
+    static auto* cache = new std::map<std::wstring, std::weak_ptr<STextureImage>>;
+    return *cache;
 }
 
 std::wstring ImageKey(const std::wstring& name) {
