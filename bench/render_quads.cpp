@@ -1,7 +1,9 @@
 // Per-frame cost of the render system on the GL driver at hand (llvmpipe in CI): N textured, alpha-blended
 // quads drawn one call each, and a 10k-triangle mesh; the same scenes through a minimal raw-GL loop give the
 // baseline. Counters: fps (frames per second) and us_per_call (microseconds per draw call). Our overhead is
-// the ratio.
+// the ratio, printed at the end. The runs are interleaved at random and repeated; the raw loop leaves its
+// own GL state behind, so the engine is told to forget what it believes the device holds after it (and the
+// raw loop sets every state it relies on at the start of its frame).
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchRatios.h"
 #include "KVRCore/ModelWriter.h"
 #include "KVRCore/RenderSystem.h"
 #include "KVRCore/WindowSystem.h"
@@ -166,6 +169,8 @@ struct SRawGL {
     KVR_GL(PFNGLBUFFERDATAPROC, glBufferData);
     KVR_GL(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation);
     KVR_GL(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv);
+    KVR_GL(PFNGLACTIVETEXTUREPROC, glActiveTexture);
+    KVR_GL(PFNGLDISABLEVERTEXATTRIBARRAYPROC, glDisableVertexAttribArray);
 #undef KVR_GL
     void (*glClear)(GLbitfield) = reinterpret_cast<void (*)(GLbitfield)>(SDL_GL_GetProcAddress("glClear"));
     void (*glDrawArrays)(GLenum, GLint, GLsizei) =
@@ -183,6 +188,8 @@ struct SRawGL {
     void (*glDisable)(GLenum) = reinterpret_cast<void (*)(GLenum)>(SDL_GL_GetProcAddress("glDisable"));
     void (*glBlendFunc)(GLenum, GLenum) =
         reinterpret_cast<void (*)(GLenum, GLenum)>(SDL_GL_GetProcAddress("glBlendFunc"));
+    void (*glDepthMask)(GLboolean) =
+        reinterpret_cast<void (*)(GLboolean)>(SDL_GL_GetProcAddress("glDepthMask"));
     void (*glViewport)(GLint, GLint, GLsizei, GLsizei) =
         reinterpret_cast<void (*)(GLint, GLint, GLsizei, GLsizei)>(SDL_GL_GetProcAddress("glViewport"));
     GLuint program = 0, texture = 0, meshBuffer = 0;
@@ -225,14 +232,19 @@ struct SRawGL {
     }
     void Begin(const float* m) {
         glViewport(0, 0, 1024, 768);
+        glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glUseProgram(program);
         glUniformMatrix4fv(mvp, 1, GL_FALSE, m);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
         for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+        glDisableVertexAttribArray(3);
     }
     void Pointers(const uint8_t* base) {
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, base);
@@ -275,6 +287,7 @@ void BM_RawQuads(benchmark::State& state) {
         Finish();
         SDL_GL_SwapWindow(s.window.GetHWND());
     }
+    s.render.ForgetDeviceState(); // the raw loop changed the program, bindings and arrays
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["us_per_call"] =
@@ -297,6 +310,7 @@ void BM_RawMesh10k(benchmark::State& state) {
         Finish();
         SDL_GL_SwapWindow(s.window.GetHWND());
     }
+    s.render.ForgetDeviceState();
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -304,4 +318,10 @@ BENCHMARK(BM_RawMesh10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return kvrbench::RunWithRatios(
+        argc, argv,
+        {{"quads x100 (per draw call)", "BM_EngineQuads/100/real_time", "BM_RawQuads/100/real_time"},
+         {"quads x1000 (per draw call)", "BM_EngineQuads/1000/real_time", "BM_RawQuads/1000/real_time"},
+         {"mesh 10k triangles", "BM_EngineMesh10k/real_time", "BM_RawMesh10k/real_time"}});
+}

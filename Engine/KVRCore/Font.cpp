@@ -6,12 +6,40 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include "KVRCore/DebugLog.h"
 #include "KVRCore/RenderDevice.h"
+#include "KVRCore/Text.h"
 
 namespace kvrcore {
 
+namespace {
+std::weak_ptr<STtfLibrary>& RunningLibrary() {
+    static std::weak_ptr<STtfLibrary> library;
+    return library;
+}
+} // namespace
+
+STtfLibrary::~STtfLibrary() {
+    TTF_Quit();
+}
+
+std::shared_ptr<STtfLibrary> AcquireTtfLibrary() {
+    if (auto running = RunningLibrary().lock()) return running;
+    if (TTF_Init() != 0) {
+        KVR_LOG_ERROR(L"TrueType: %s", Utf8ToWide(TTF_GetError()).c_str());
+        return nullptr;
+    }
+    auto library = std::make_shared<STtfLibrary>();
+    RunningLibrary() = library;
+    return library;
+}
+
+bool TtfLibraryRunning() {
+    return !RunningLibrary().expired();
+}
+
 STtfFace::~STtfFace() {
-    if (font && TTF_WasInit()) TTF_CloseFont(font);
+    if (font) TTF_CloseFont(font);
 }
 
 const SGlyph* SFontData::Glyph(uint32_t ch) {

@@ -391,10 +391,10 @@ bool ParseModelFile(const std::vector<uint8_t>& bytes, const std::wstring& fileN
 }
 
 namespace {
+// Parsed files by the identity of the file their name resolved to, valid for one mount generation.
 struct SCacheEntry {
     std::wstring key;
-    uint64_t hash = 0;
-    size_t size = 0;
+    uint64_t generation = 0;
     std::shared_ptr<const SModelFileData> data;
 };
 std::list<SCacheEntry>& Cache() {
@@ -402,33 +402,31 @@ std::list<SCacheEntry>& Cache() {
     return cache;
 }
 constexpr size_t CACHE_FILES = 16;
-
-uint64_t Fnv1a(const std::vector<uint8_t>& b) {
-    uint64_t h = 1469598103934665603ull;
-    for (uint8_t c : b) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
 } // namespace
 
 std::shared_ptr<const SModelFileData> LoadModelFile(const std::wstring& fileName) {
-    std::vector<uint8_t> bytes;
-    if (fileName.empty() || !kvrfile::CFileSystem::Instance().ReadFile(fileName, bytes)) {
+    auto& fs = kvrfile::CFileSystem::Instance();
+    const std::wstring key = fileName.empty() ? std::wstring() : fs.ResolveName(fileName);
+    if (key.empty()) {
         KVR_LOG_ERROR(L"Model file not found: %s", fileName.c_str());
         return nullptr;
     }
-    std::wstring key;
-    for (wchar_t c : fileName) key += (c == L'/') ? L'\\' : FoldCase(c);
-    const uint64_t h = Fnv1a(bytes);
+    const uint64_t generation = fs.GetMountGeneration();
     auto& cache = Cache();
+    cache.remove_if([&](const SCacheEntry& e) { return e.generation != generation; });
     for (auto it = cache.begin(); it != cache.end(); ++it)
-        if (it->key == key && it->hash == h && it->size == bytes.size()) {
+        if (it->key == key) {
             cache.splice(cache.begin(), cache, it);
             return cache.front().data;
         }
+    std::vector<uint8_t> bytes;
+    if (!fs.ReadFile(fileName, bytes)) {
+        KVR_LOG_ERROR(L"Model file not found: %s", fileName.c_str());
+        return nullptr;
+    }
     auto data = std::make_shared<SModelFileData>();
     if (!ParseModelFile(bytes, fileName, *data)) return nullptr;
-    cache.remove_if([&](const SCacheEntry& e) { return e.key == key; });
-    cache.push_front({key, h, bytes.size(), data});
+    cache.push_front({key, generation, data});
     if (cache.size() > CACHE_FILES) cache.pop_back();
     return data;
 }

@@ -47,8 +47,9 @@ struct SModelFileData {
 // Parses GLB bytes; false (and a log message naming the file) for damaged data. Never throws.
 bool ParseModelFile(const std::vector<uint8_t>& bytes, const std::wstring& fileName, SModelFileData& out);
 
-// Reads a model file through the file system, with a small cache of parsed files (invalidated by
-// ClearModelFileCache). Null (and a log message) when missing or damaged.
+// Reads a model file through the file system, with a small cache of parsed files keyed by the file the name
+// resolves to and the file system's mount generation, so a file is read and parsed once however many of its
+// models are loaded (ClearModelFileCache forgets them). Null (and a log message) when missing or damaged.
 std::shared_ptr<const SModelFileData> LoadModelFile(const std::wstring& fileName);
 void ClearModelFileCache();
 

@@ -21,6 +21,7 @@
 namespace kvrcore {
 
 struct SRenderSystemImpl;
+class CRenderJournal;
 
 // Pixel rectangle of the window in which the design area (or the wide view) is drawn.
 struct SViewport {
@@ -34,14 +35,23 @@ public:
     CRenderSystem(const CRenderSystem&) = delete;
     CRenderSystem& operator=(const CRenderSystem&) = delete;
 
-    // ---- device and modes
-    // ---------------------------------------------------------------------------------- Fills modes
-    // (ascending sizes at least MinWidth x MinHeight; refresh rates ascending). Negative when none.
+    // ---- device and modes ---------------------------------------------------------------------------------
+    // Fills modes (ascending sizes at least MinWidth x MinHeight; refresh rates ascending). Negative when
+    // none.
     int FindMode(const SFindModeParams& params, SDisplayModeI& modes);
     // Creates the GL context on the window (made with CWindowSystem); the back buffer is the window's
     // drawable. Writes back what took effect: Antialiasing 0 (no multisampling). Wide mode takes effect when
     // the window is wider than 4:3 (IsWideMode). Negative on failure.
     int Init(KVRHWND hwnd, SDevInitParams& params);
+    // Starts on the recording back end instead of a GL context: no window, a drawable of params.Width x
+    // params.Height, every draw kept in the journal (GetJournal) and nothing on screen (ReadPixels fails).
+    // Negative on failure.
+    int InitRecording(SDevInitParams& params);
+    // The journal of the recording back end; null on GL.
+    const CRenderJournal* GetJournal() const;
+    void ClearJournal();
+    // Forgets the device state the system believes it set (after other code drew on the same context).
+    void ForgetDeviceState();
     // Drops the context; every resource keeps its CPU copy. Negative when there is no device.
     int ReleaseAndSave();
     // Creates the context again (after CWindowSystem::ReInit); resources work again. Negative on failure.
@@ -57,8 +67,7 @@ public:
     void Release();
     bool IsInit() const;
 
-    // ---- frame
-    // ----------------------------------------------------------------------------------------------
+    // ---- frame --------------------------------------------------------------------------------------------
     int TestCooperativeLevel(); // always succeeds on GL (0) while a device exists
     // Clears the whole window to the clear colour (black) and depth; negative without a device.
     int Clear(uint32_t argb = 0xFF000000);
@@ -81,15 +90,14 @@ public:
     // Writes the current frame as PNG to a native path; negative on failure.
     int SaveScreenshot(const std::string& path);
 
-    // ---- reservations and statistics ---------------------------------------------------------------------
+    // ---- reservations and statistics ----------------------------------------------------------------------
     int AddInfoBuffer(int reserved, unsigned fvf, int pool, unsigned bytes);
     void AddLogInfoForBuffers();
     void SetSaveDirectory(const std::wstring& folder); // both managers
     CVertexBufferManager* GetVertexBufferManager();
     CTextureManager* GetTextureManager();
 
-    // ---- render settings
-    // -------------------------------------------------------------------------------------
+    // ---- render settings ----------------------------------------------------------------------------------
     CRenderSetingsManager* GetRenderSetingsManager();
     int GetRenderSetingID(const wchar_t* name) const;
     int GetDeclarationID(const wchar_t* name) const;
@@ -98,8 +106,7 @@ public:
     int BindRenderSeting(int id, int a = 1, int b = 0);
     int BindDeclaration(int id);
 
-    // ---- state and transforms
-    // ----------------------------------------------------------------------------------
+    // ---- state and transforms -----------------------------------------------------------------------------
     void SetZEnable(int enable);
     int GetZEnable() const;
     // 2 view, 3 projection, 256 world, 16 / 17 texture matrices of stages 0 / 1.
@@ -126,9 +133,9 @@ public:
     // Forces texture filtering off (pixel-exact interface drawing) while set.
     void SetRender2D(int on);
 
-    // ---- resources
-    // ------------------------------------------------------------------------------------------- Texture by
-    // file name through the file system; loadNow false only registers it. Negative on failure.
+    // ---- resources ----------------------------------------------------------------------------------------
+    // Texture by file name through the file system (a holder of its own; holders of one file share its pixels
+    // until one writes); loadNow false only registers it. Negative on failure.
     int LoadTexture(const wchar_t* name, CTexture& texture, bool loadNow = true, bool reserved = false);
     // Loads into the texture cache (shared with later loads of the same name); negative on failure.
     int LoadTexture(const wchar_t* name, bool loadNow, bool reserved);
@@ -154,27 +161,27 @@ public:
     int GetMatrixTransform(Mat4f& m, const wchar_t* file, const wchar_t* modelName);
     int GetAABBox(SAABBox& box, const wchar_t* file, const wchar_t* modelName);
 
-    // ---- drawing
-    // -----------------------------------------------------------------------------------------------
+    // ---- drawing ------------------------------------------------------------------------------------------
     int BindTexture(int stage, const CTexture& texture);
     int BindTexture(int stage, std::nullptr_t);
     int SetVertexBuffer(int stream, const CVertexBuffer& buffer, unsigned offset);
-    // From the bound buffers; negative (nothing drawn) when a needed stream holds no buffer or the range
-    // exceeds it, or without a declaration.
+    // From the bound buffers; negative (nothing drawn) when a needed stream holds no buffer, the range
+    // exceeds it or the buffer is locked (logged), or without a declaration.
     int DrawPrimitive(int type, unsigned startVertex, unsigned primitiveCount);
     // From user memory with the bound declaration's stream 0 layout.
     int DrawPrimitiveUP(int type, unsigned primitiveCount, const void* vertices, unsigned stride);
     // RenderMesh(mesh, a, b) = RenderMeshEx(mesh, 0, 0, 1, 1) (a, b passed through).
     int RenderMesh(const CBaseMesh& mesh, int a = 0, int b = 1);
+    // Each sub-mesh draws with its own stage-0 texture and its stage-1 texture (the bound one when it has
+    // none); the bound textures are as before afterwards. A locked sub-mesh buffer is not drawn (logged).
     // keepBoundTexture: draw with the texture bound on stage 0 instead of the mesh's; keepBoundRenderSeting:
     // keep the bound setting instead of the sub-meshes'; applyMaterial / applyAlpha: take the colour / alpha
     // from the sub-mesh (else from SetMaterial).
     int RenderMeshEx(const CBaseMesh& mesh, int keepBoundTexture, int keepBoundRenderSeting,
                      int applyMaterial, int applyAlpha);
 
-    // ---- fonts and text
-    // ---------------------------------------------------------------------------------------- Registers a
-    // bitmap font (glyph texture, optional effect texture, metrics file). Negative on failure.
+    // ---- fonts and text -----------------------------------------------------------------------------------
+    // Registers a bitmap font (glyph texture, optional effect texture, metrics file). Negative on failure.
     int AddResourceFont(const wchar_t* fontName, const wchar_t* fileFont, const wchar_t* fileMetrik);
     int AddResourceFont(const wchar_t* fileFont, const wchar_t* fileMetrik);
     int AddResourceFontEffect(const wchar_t* fontName, const wchar_t* fileFont, const wchar_t* fileEffect,
@@ -193,8 +200,7 @@ public:
     int DrawTextW(const CFont& font, const SFRect& rect, const wchar_t* text, int length, uint32_t color,
                   unsigned format, uint32_t effectColor, unsigned effectMode);
 
-    // ---- statistics (tests, benchmarks)
-    // ------------------------------------------------------------------------
+    // ---- statistics (tests, benchmarks) -------------------------------------------------------------------
     unsigned GetDrawCallCount() const;
     void ResetDrawCallCount();
 

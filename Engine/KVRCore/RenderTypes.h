@@ -82,6 +82,7 @@ constexpr unsigned FVF_TEX1 = 0x100;
 
 enum EPool : int { POOL_DEFAULT = 0, POOL_MANAGED = 1, POOL_SYSTEMMEM = 2 };
 enum EFormat : int { FMT_A8R8G8B8 = 21, FMT_X8R8G8B8 = 22 };
+constexpr unsigned LOCK_READONLY = 0x10; // no write: the image is neither copied nor uploaded again
 constexpr unsigned LOCK_NOSYSLOCK = 0x800;
 
 enum ELightType : int { LIGHT_POINT = 1, LIGHT_SPOT = 2, LIGHT_DIRECTIONAL = 3 };

@@ -1,7 +1,9 @@
 #pragma once
-// A texture: a shared handle to pixels kept on the CPU (A8R8G8B8, bytes B, G, R, A) and their device copy.
-// Copies share one image. The device copy is made at first use and again after a device rebuild, so every
-// texture is managed (survives ReleaseAndSave / ReInit).
+// A texture: a handle to pixels kept on the CPU (A8R8G8B8, bytes B, G, R, A) and their device copy. Copies
+// of a handle are one holder. Each load of a file name is a holder of its own: the holders of one file share
+// its pixels until one of them writes (LockRect copies the image first) and each loads and unloads for
+// itself. The device copy is made at first use and again after a device rebuild, so every texture is managed
+// (survives ReleaseAndSave / ReInit).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,8 +30,8 @@ public:
 
     // (Re)loads the pixels of a named texture; 1 when the texture holds pixels afterwards, 0 otherwise.
     int Load();
-    // Frees the pixels of a named texture (CPU and device); it can be loaded again. Created textures keep
-    // theirs.
+    // This holder lets go of the pixels of a named texture (freed, CPU and device, with the last holder); it
+    // can be loaded again. Created textures keep theirs.
     int UnLoad();
     // Detaches this handle; the image is freed with its last handle (copies held elsewhere keep working).
     // The flag is passed through.
@@ -46,8 +48,9 @@ public:
 
     // Level 0 only. Format 21 (A8R8G8B8) for every texture.
     SSurfaceDesc GetLevelDesc(int level) const;
-    // CPU access to level 0, pitch = width * 4; rect null = whole. Negative on failure (empty, not loaded,
-    // already locked, bad level or rectangle).
+    // CPU access to level 0, pitch = width * 4; rect null = whole. A write lock of an image other holders
+    // share copies it first; only the locked rectangle is uploaded again (none for LOCK_READONLY). Negative
+    // on failure (empty, not loaded, already locked, bad level or rectangle).
     int LockRect(int level, SLockedRect& out, const SRect* rect, unsigned flags);
     // Ends the lock; the device copy is refreshed before the next draw.
     int UnlockRect(int level);
@@ -60,15 +63,17 @@ public:
 
     // Internal: shared state used by the render system.
     STextureData* Data() const { return m_data.get(); }
-    bool SameImage(const CTexture& o) const { return m_data == o.m_data; }
-    std::shared_ptr<STextureData> SharedData() const { return m_data; }
-    void AttachShared(std::shared_ptr<STextureData> data) { m_data = std::move(data); }
+    // Whether both show the same pixels (one holder, or holders sharing one file image).
+    bool SameImage(const CTexture& o) const;
 
 private:
     std::shared_ptr<STextureData> m_data;
 };
 
-// Decodes an image file's bytes (TGA, JPG, PNG) into ARGB pixels; false for damaged or unsupported data.
+// Whether the bytes hold everything their header promises (TGA pixel data, PNG chunks up to IEND, JPEG
+// segments up to EOI); false for a cut file or an unknown format.
+bool ImageBytesComplete(const std::vector<uint8_t>& bytes);
+// Decodes an image file's bytes (TGA, JPG, PNG) into ARGB pixels; false for damaged, cut or unsupported data.
 // Images above 16384 pixels in either direction or 16 M pixels in all are refused.
 bool DecodeImage(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint32_t>& argb);
 // Writes ARGB pixels (top row first) as a PNG file at a native path; false on failure.

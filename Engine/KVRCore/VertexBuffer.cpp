@@ -1,5 +1,7 @@
 #include "KVRCore/VertexBuffer.h"
 
+#include <algorithm>
+
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/RenderDevice.h"
 
@@ -32,14 +34,8 @@ int CVertexBuffer::Lock(unsigned offset, unsigned size, void** data, unsigned) {
     if (size == 0) size = len - offset;
     if (size > len - offset) return -1;
     m_data->locked = true;
-    // Mark the locked range for upload (merged with what is pending).
-    if (m_data->dirtyBegin >= m_data->dirtyEnd) {
-        m_data->dirtyBegin = offset;
-        m_data->dirtyEnd = offset + size;
-    } else {
-        if (offset < m_data->dirtyBegin) m_data->dirtyBegin = offset;
-        if (offset + size > m_data->dirtyEnd) m_data->dirtyEnd = offset + size;
-    }
+    m_data->lockBegin = offset;
+    m_data->lockEnd = offset + size;
     *data = m_data->bytes.data() + offset;
     return 0;
 }
@@ -47,6 +43,15 @@ int CVertexBuffer::Lock(unsigned offset, unsigned size, void** data, unsigned) {
 int CVertexBuffer::Unlock(int) {
     if (!m_data || !m_data->locked) return -1;
     m_data->locked = false;
+    // The range is marked now, with every write of the lock made (merged with what is pending).
+    SVertexBufferData& d = *m_data;
+    if (d.dirtyBegin >= d.dirtyEnd) {
+        d.dirtyBegin = d.lockBegin;
+        d.dirtyEnd = d.lockEnd;
+    } else {
+        d.dirtyBegin = std::min(d.dirtyBegin, d.lockBegin);
+        d.dirtyEnd = std::max(d.dirtyEnd, d.lockEnd);
+    }
     return 0;
 }
 

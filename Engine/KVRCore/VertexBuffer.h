@@ -19,7 +19,8 @@ public:
     // CPU access to [offset, offset + size) (size 0: to the end). Negative when the buffer holds no device
     // buffer (never created or released), is already locked, or the range is outside.
     int Lock(unsigned offset, unsigned size, void** data, unsigned flags = 0);
-    // Ends the lock; the changed range goes to the device before the next draw. Negative when not locked.
+    // Ends the lock; the locked range goes to the device before the next draw (a buffer is not drawn while
+    // locked). Negative when not locked.
     int Unlock(int reserved = 0);
     // Frees the buffer; afterwards it holds no device buffer (IsCreated false).
     void Release(int flag = 0);

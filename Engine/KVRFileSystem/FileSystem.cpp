@@ -115,6 +115,8 @@ struct CFileSystem::SImpl {
     // Cached listings: native folder -> (folded entry name -> real entry name).
     std::unordered_map<std::string, std::unordered_map<std::wstring, std::string>> listings;
     bool physfsInit = false;
+    uint64_t generation = 1;
+    uint64_t reads = 0;
 
     const std::unordered_map<std::wstring, std::string>& Listing(const std::string& folder) {
         auto it = listings.find(folder);
@@ -247,12 +249,14 @@ int CFileSystem::InsertPack(const wchar_t* name) {
     if (pack.mountPoint.empty()) return -1;
     m_impl->IndexPack(pack, pack.mountPoint);
     m_impl->packs.push_back(std::move(pack));
+    ++m_impl->generation;
     return 0;
 }
 
 int CFileSystem::InsertPath(const wchar_t* path, unsigned kind) {
     if (!path || !*path) return -1;
     m_impl->paths.push_back({path, kind});
+    ++m_impl->generation;
     return kvrplatform::IsDirectory(path) ? 0 : -1;
 }
 
@@ -262,6 +266,7 @@ void CFileSystem::Release() {
     m_impl->paths.clear();
     m_impl->memory.clear();
     m_impl->listings.clear();
+    ++m_impl->generation;
 }
 
 bool CFileSystem::FileExist(const wchar_t* name, const wchar_t* folder, int, unsigned kindMask, int) {
@@ -281,6 +286,7 @@ bool CFileSystem::FileExist(const wchar_t* name, const wchar_t* folder, int, uns
 bool CFileSystem::ReadFile(const std::wstring& name, std::vector<uint8_t>& out) {
     out.clear();
     if (name.empty()) return false;
+    ++m_impl->reads;
     auto mem = m_impl->memory.find(FoldKey(name));
     if (mem != m_impl->memory.end()) {
         out = mem->second;
@@ -310,6 +316,7 @@ std::string CFileSystem::ResolveOnDisk(const std::wstring& name) {
 
 void CFileSystem::AddMemoryFile(const std::wstring& name, std::vector<uint8_t> data) {
     m_impl->memory[FoldKey(name)] = std::move(data);
+    ++m_impl->generation;
 }
 
 void CFileSystem::AddMemoryFile(const std::wstring& name, const std::string& text) {
@@ -318,10 +325,38 @@ void CFileSystem::AddMemoryFile(const std::wstring& name, const std::string& tex
 
 void CFileSystem::RemoveMemoryFile(const std::wstring& name) {
     m_impl->memory.erase(FoldKey(name));
+    ++m_impl->generation;
 }
 
 void CFileSystem::Refresh() {
     m_impl->listings.clear();
+    ++m_impl->generation;
+}
+
+uint64_t CFileSystem::GetMountGeneration() const {
+    return m_impl->generation;
+}
+
+uint64_t CFileSystem::GetReadCount() const {
+    return m_impl->reads;
+}
+
+std::wstring CFileSystem::ResolveName(const std::wstring& name) {
+    if (name.empty()) return {};
+    const std::wstring key = FoldKey(name);
+    if (m_impl->memory.count(key)) return L"mem:" + key;
+    std::string disk = m_impl->FindOnDisk(name, PATH_ALL);
+    if (!disk.empty()) {
+        if (char* real = ::realpath(disk.c_str(), nullptr)) {
+            disk = real;
+            std::free(real);
+        }
+        return L"disk:" + kvrcore::ToLowerFolded(kvrcore::Utf8ToWide(disk));
+    }
+    std::string inner;
+    if (m_impl->FindInPacks(name, inner))
+        return L"pack:" + kvrcore::ToLowerFolded(kvrcore::Utf8ToWide(inner));
+    return {};
 }
 
 // ---- CFile ------------------------------------------------------------------------------------------

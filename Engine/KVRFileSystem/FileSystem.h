@@ -53,6 +53,15 @@ public:
     // Forgets cached directory listings (after files were added on disk).
     void Refresh();
 
+    // Grows with every change of what names may resolve to (packs, search folders, in-memory files, Refresh):
+    // a cache of file contents keyed by it holds while it is unchanged.
+    uint64_t GetMountGeneration() const;
+    // Identity of the file that a name resolves to, case-folded ("mem:", "disk:" or "pack:" and its key); two
+    // names of one file answer the same. Empty when the name resolves to nothing.
+    std::wstring ResolveName(const std::wstring& name);
+    // Files read through ReadFile so far (statistics).
+    uint64_t GetReadCount() const;
+
     // The process-wide file system that loaders use.
     static CFileSystem& Instance();
 

@@ -86,6 +86,7 @@ int CVideoObject3D::CreateClip(int width, int height, const wchar_t* name, const
         return -1;
     }
     m_texture.SetSmooth(true);
+    clip->SetFrameBGRA(true); // the texture's byte order: rows are copied as they are
     m_player = player;
     m_clip = clip;
     m_file = file;
@@ -218,21 +219,17 @@ long CVideoObject3D::Render() {
 }
 
 bool CVideoObject3D::RefreshTexture() {
-    const uint8_t* rgba = m_clip->GetFrame();
-    if (!rgba) return false;
+    const uint8_t* bgra = m_clip->GetFrame();
+    if (!bgra) return false;
     if (m_texture.Empty() && m_texture.Create(m_clip->GetWidth(), m_clip->GetHeight()) < 0) return false;
     if (m_clip->GetFrameSerial() == m_textureSerial) return true;
     kvrcore::SLockedRect locked;
     if (m_texture.LockRect(0, locked, nullptr, kvrcore::LOCK_NOSYSLOCK) < 0) return false;
     const int w = m_texture.GetWidth(), h = m_texture.GetHeight();
-    for (int row = 0; row < h; ++row) {
-        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) +
-                                                static_cast<size_t>(row) * locked.Pitch);
-        const uint8_t* src = rgba + static_cast<size_t>(row) * w * 4;
-        for (int x = 0; x < w; ++x, src += 4)
-            dst[x] = (static_cast<uint32_t>(src[3]) << 24) | (static_cast<uint32_t>(src[0]) << 16) |
-                     (static_cast<uint32_t>(src[1]) << 8) | src[2];
-    }
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
+                    bgra + static_cast<size_t>(y) * row, row);
     m_texture.UnlockRect(0);
     m_textureSerial = m_clip->GetFrameSerial();
     ++m_textureUpdates;

@@ -5,8 +5,9 @@
 //
 // The clip is created through the core's video player, which also advances it (CVideoPlayer::Update once per
 // active frame, frozen while the window is inactive); the object adds picture and sound fades, pause and end
-// detection. The texture is refilled from the clip's RGBA picture only when the picture changes. The player
-// owns the clip, so it must outlive the object (Release gives the clip back to it).
+// detection. The texture is refilled from the clip's picture (B, G, R, A from the scaler: the texture's
+// order, rows copied as they are) only when the picture changes. The player owns the clip, so it must outlive the
+// object (Release gives the clip back to it).
 //
 // Drawn while playing, while fading out and after a once-played clip has ended (its last picture stays);
 // nothing is drawn before the first Play or after a Stop has completed.

@@ -93,6 +93,7 @@ struct CVideoClip::SImpl {
     bool broken = false;
     bool atStart = false; // the first picture is decoded and nothing has been shown since
     std::vector<uint8_t> rgba;
+    bool bgra = false; // pictures in B, G, R, A order (the engine's textures)
 
     kvrsound::CSoundSystem* sound = nullptr;
     int stream = -1;
@@ -230,7 +231,8 @@ struct CVideoClip::SImpl {
         // A picture of another size than the stream's is scaled to the stream size.
         const int w = video->width, h = video->height;
         sws = sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), w, h,
-                                   AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                   bgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
+                                   nullptr);
         if (!sws) return;
         uint8_t* dst[4] = {rgba.data(), nullptr, nullptr, nullptr};
         int dstStride[4] = {w * 4, 0, 0, 0};
@@ -371,8 +373,10 @@ int CVideoClip::Open(const wchar_t* file, kvrsound::CSoundSystem* sound) {
 }
 
 void CVideoClip::Close() {
+    const bool bgra = m_impl->bgra;
     m_impl->Free();
     m_impl = std::make_unique<SImpl>();
+    m_impl->bgra = bgra;
     m_playing = m_ended = m_paused = false;
     m_frameNumber = 0;
 }
@@ -391,6 +395,21 @@ double CVideoClip::GetFramePeriod() const {
 }
 bool CVideoClip::HasAudio() const {
     return m_impl->stream >= 0;
+}
+
+void CVideoClip::SetFrameBGRA(bool bgra) {
+    SImpl& s = *m_impl;
+    if (s.bgra == bgra) return;
+    s.bgra = bgra;
+    // The picture shown is converted again in the new order.
+    if (m_serial > 0 && s.frame && s.frame->data[0] && !s.rgba.empty()) {
+        s.Convert(s.frame);
+        ++m_serial;
+    }
+}
+
+bool CVideoClip::IsFrameBGRA() const {
+    return m_impl->bgra;
 }
 
 const uint8_t* CVideoClip::GetFrame() const {

@@ -1,6 +1,6 @@
 #pragma once
 // One video clip decoded with FFmpeg: the file is read through the engine's file system (folders and packs),
-// pictures are converted to RGBA, and the sound goes to a stream of the low-level sound system.
+// pictures are converted to RGBA (or BGRA), and the sound goes to a stream of the low-level sound system.
 //
 // The clip runs on its own clock, advanced by Update(dt): a picture is shown once the clock reaches its time,
 // and the sound is kept within one frame of the clock (late sound is dropped, early sound waits). One Update
@@ -63,7 +63,12 @@ public:
     void Update(double dt);
     double GetTime() const { return m_clock; }
 
-    // The picture shown: width x height x 4 bytes, RGBA, rows from the top; null before the first picture.
+    // Byte order of the pictures: R, G, B, A (the default) or B, G, R, A, the order of the engine's textures;
+    // the scaler converts to it. A picture already shown is converted again.
+    void SetFrameBGRA(bool bgra);
+    bool IsFrameBGRA() const;
+    // The picture shown: width x height x 4 bytes (RGBA or BGRA), rows from the top; null before the first
+    // picture.
     const uint8_t* GetFrame() const;
     // Pictures shown since Play (1 = the first); 0 before.
     int GetFrameNumber() const { return m_frameNumber; }

@@ -210,16 +210,20 @@ TEST_F(ModelFiles, LoadFlagsOnlyDecideWhenResourcesAreMade) {
     ASSERT_GE(render.LoadMesh(L"Render\\sample.kvrm", other, L"S_Back", 3), 0);
     CTexture tex2;
     other.GetTexture(0, 0, tex2);
+    EXPECT_TRUE(tex2.IsLoaded());
+    EXPECT_FALSE(tex.IsLoaded()) << "each holder loads for itself";
+    EXPECT_EQ(tex.Load(), 1);
     EXPECT_TRUE(tex.SameImage(tex2)) << "one image per texture name";
-    EXPECT_TRUE(tex.IsLoaded());
     EXPECT_EQ(lazy.UnLoad(3), 1);
     EXPECT_FALSE(tex.IsLoaded());
+    EXPECT_TRUE(tex2.IsLoaded()) << "only the holder that unloads lets go";
     render.SetTransform(TS_WORLD, lazy.GetTransform());
     ASSERT_GE(render.RenderMesh(lazy, 0, 1), 0);
     EXPECT_TRUE(NearColor(AtDesign(256, 384), 0xFFFF0000));
     EXPECT_TRUE(tex.IsLoaded());
     EXPECT_EQ(lazy.Load(3), 1);
     lazy.Release();
+    tex.Release();
     EXPECT_TRUE(lazy.Empty());
     EXPECT_LT(render.RenderMesh(lazy, 0, 1), 0);
     // A texture whose file went away is reported once, not at every draw; the mesh still draws (untextured).

@@ -119,6 +119,36 @@ INSTANTIATE_TEST_SUITE_P(Codecs, CodecTest,
                              return std::string(info.param.codec) + "_" + info.param.container;
                          });
 
+TEST_F(ClipFiles, PicturesComeInTheTexturesByteOrderWhenAsked) {
+    const SClipSpec spec = Spec(SCodecCase{"ffv1", "matroska", 0});
+    Add(L"Data\\Roliki\\order.mkv", videotest::MakeClip(spec));
+    CVideoPlayer player;
+    ASSERT_EQ(0, player.Init(nullptr));
+    CVideoClip* clip = player.CreateClip(L"Data\\Roliki\\order.mkv");
+    ASSERT_NE(nullptr, clip);
+    clip->Play(false);
+    ASSERT_NE(nullptr, clip->GetFrame());
+    const size_t bytes = static_cast<size_t>(clip->GetWidth()) * clip->GetHeight() * 4;
+    const std::vector<uint8_t> rgba(clip->GetFrame(), clip->GetFrame() + bytes);
+    const uint64_t serial = clip->GetFrameSerial();
+    // The shown picture is converted again, and so is every later one.
+    clip->SetFrameBGRA(true);
+    EXPECT_GT(clip->GetFrameSerial(), serial) << "the picture's bytes changed";
+    const uint8_t* bgra = clip->GetFrame();
+    for (size_t i = 0; i < bytes; i += 4)
+        ASSERT_TRUE(bgra[i] == rgba[i + 2] && bgra[i + 1] == rgba[i + 1] && bgra[i + 2] == rgba[i] &&
+                    bgra[i + 3] == rgba[i + 3])
+            << "byte " << i;
+    player.Update(0.04f);
+    ASSERT_EQ(2, clip->GetFrameNumber());
+    const uint8_t* p = clip->GetFrame() + (static_cast<size_t>(clip->GetHeight() / 4) * clip->GetWidth() +
+                                           static_cast<size_t>(clip->GetWidth() / 2)) *
+                                              4;
+    EXPECT_EQ(p[0], spec.colours[1].b);
+    EXPECT_EQ(p[1], spec.colours[1].g);
+    EXPECT_EQ(p[2], spec.colours[1].r);
+}
+
 class VideoTest : public ClipFiles {
 protected:
     void SetUp() override {
