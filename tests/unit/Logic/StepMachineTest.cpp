@@ -13,15 +13,6 @@ using shelltest::Journal;
 
 namespace {
 
-SStepInfo Step(int type, const wchar_t* name, const wchar_t* value, const wchar_t* state = L"") {
-    SStepInfo s;
-    s.type = type;
-    s.NameStep = name;
-    s.Value = value;
-    s.NameState = state;
-    return s;
-}
-
 SStepInfo Init(const wchar_t* name, const wchar_t* episode) {
     return Step(STEP_LEVEL, name, episode, L"InitEpisod");
 }
