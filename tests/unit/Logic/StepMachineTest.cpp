@@ -455,6 +455,14 @@ TEST_F(StepMachine, LookupsOfOtherParts) {
     logic.pushItems[L"Key"].TextLevelHint = L"An old key";
     EXPECT_EQ(logic.GetPredmetText(L"Key"), L"An old key");
     EXPECT_EQ(logic.GetPredmetText(L"key"), L"");
+
+    // The game reaches the program's logic through one accessor; a test double is not it.
+    shelltest::CFakeLogic fake;
+    g_logic = &fake;
+    EXPECT_EQ(GetLogic(), nullptr);
+    g_logic = &logic;
+    EXPECT_EQ(GetLogic(), &logic);
+    g_logic = nullptr;
 }
 
 } // namespace
