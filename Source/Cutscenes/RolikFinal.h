@@ -1,0 +1,9 @@
+#pragma once
+// The closing cut-scene of the main story; it reads its description as soon as it is created.
+#include "Cutscenes/BaseRolik.h"
+
+class CRolikFinal : public CBaseRolik {
+public:
+    CRolikFinal(kvrgame::CGameCore* core, const wchar_t* name, const wchar_t* file);
+    ~CRolikFinal() override;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// The controller of one episode: shows the episode's scenes one at a time, with cut-scenes, mini-games and
+// the diary on top, and tells the logic when it is over or wants a menu.
+#include <string>
+#include <vector>
+
+#include "Profiles/ActionRecords.h"
+
+namespace kvrgame {
+class CMouseCursor;
+class CStaticObject3D;
+class CGManagerAmbientSound;
+class CGManagerSound;
+} // namespace kvrgame
+class CBaseBack;
+class CBaseRolik;
+class CBaseMiniGame;
+
+class CBaseEpisod {
+public:
+    CBaseEpisod();
+    virtual ~CBaseEpisod();
+    CBaseEpisod(const CBaseEpisod&) = delete;
+    CBaseEpisod& operator=(const CBaseEpisod&) = delete;
+
+    virtual bool Init();
+    // Continues a saved game: the scenes take the saved state.
+    virtual bool Restore();
+    virtual bool Start();
+    virtual void Stop();
+    // 0 running, 1 over, 2 open the in-game menu, 3 open the strategy guide.
+    virtual int Update(float dt, kvrgame::CMouseCursor* cursor);
+    virtual void UpdatePaused(float dt);
+    virtual void Pause();
+    virtual void Resume();
+    virtual void Render();
+    virtual void FadeOutSounds();
+    virtual void SaveState();
+    // The episode's own developer commands; nonzero when handled.
+    virtual int DebugCommand(const std::vector<std::wstring>& words);
+    virtual int GetState();
+
+    int state = 0;
+    int requestedState = 0;
+    int returnState = 0;
+    CBaseBack* currentBack = nullptr;
+    CBaseBack* nextBack = nullptr;
+    CBaseRolik* currentRolik = nullptr;
+    CBaseMiniGame* currentMiniGame = nullptr;
+    int hiddenObjectFlag = 0;
+    std::vector<CBaseBack*> backs;
+    kvrgame::CStaticObject3D* fadeQuad = nullptr;
+    float fadeAlpha = 0.0f;
+    int fadeDirection = 0;
+    float fadeSpeed = 0.0f;
+    std::wstring resumeBackName;
+    int changedFlag = 1;
+    kvrgame::CGManagerAmbientSound* musicManager = nullptr;
+    kvrgame::CGManagerAmbientSound* ambientManager = nullptr;
+    kvrgame::CGManagerSound* soundManager = nullptr;
+    std::vector<SActionInfo> deferredActions;
+    std::vector<std::wstring> musicList;
+    int musicIndex = -1;
+    int musicStopped = 0;
+    float musicPause = 4.0f;
+    std::wstring pendingEvent;
+};

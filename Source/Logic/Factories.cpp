@@ -1,0 +1,58 @@
+#include "Logic/Factories.h"
+
+#include <array>
+#include <new>
+
+#include "Cutscenes/BaseRolik.h"
+#include "Cutscenes/RolikFinal.h"
+#include "Game.h"
+#include "KVRCore/Text.h"
+#include "Levels/BaseLevel.h"
+#include "Logic/BaseEpisod.h"
+#include "MiniGame/BaseMiniGame.h"
+#include "Regions/BaseRegion.h"
+
+namespace {
+
+template <class T> struct SFactoryRow {
+    const wchar_t* file;
+    T* (*create)(kvrgame::CGameCore* core);
+};
+
+// Scene classes by file name, in table order. A row is added with its class.
+constexpr std::array<SFactoryRow<CBaseLevel>, 0> kLevelRows{};
+// Region classes by file name.
+constexpr std::array<SFactoryRow<CBaseRegion>, 0> kRegionRows{};
+
+template <class T, size_t N> T* CreateByName(const std::array<SFactoryRow<T>, N>& rows, const wchar_t* file) {
+    const wchar_t* name = file ? file : L"";
+    for (const SFactoryRow<T>& row : rows)
+        if (kvrcore::EqualsNoCase(row.file, name)) return row.create(g_gameCore);
+    return new (std::nothrow) T(g_gameCore);
+}
+
+} // namespace
+
+CBaseLevel* CreateLevelByXml(const wchar_t* file) {
+    return CreateByName(kLevelRows, file);
+}
+
+CBaseRegion* CreateRegionByXml(const wchar_t* file) {
+    return CreateByName(kRegionRows, file);
+}
+
+CBaseEpisod* CreateEpisod() {
+    return new (std::nothrow) CBaseEpisod();
+}
+
+CBaseMiniGame* CreateMiniGame(const wchar_t* name) {
+    auto* frame = new (std::nothrow) CBaseMiniGame(g_gameCore);
+    if (frame) frame->SetName(name ? name : L"");
+    return frame;
+}
+
+CBaseRolik* CreateRolik(const wchar_t* name, const wchar_t* file) {
+    if (name && std::wstring_view(name) == L"rolik_03_03")
+        return new (std::nothrow) CRolikFinal(g_gameCore, name, file);
+    return new (std::nothrow) CBaseRolik(g_gameCore, name, file);
+}

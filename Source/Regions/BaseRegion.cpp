@@ -1,0 +1,5 @@
+#include "Regions/BaseRegion.h"
+
+CBaseRegion::CBaseRegion(kvrgame::CGameCore* core) : CBaseBack(core) {}
+
+CBaseRegion::~CBaseRegion() = default;
