@@ -192,7 +192,11 @@ public:
     void SetDieListener(CParticleListener* listener);
 
     // A colour channel as the vertex colour byte: 255 from 1 up, 0 from 0 down (and for NaN).
-    static uint32_t ChannelByte(float c);
+    static uint32_t ChannelByte(float c) {
+        if (c >= 1.0f) return 255u;
+        if (!(c > 0.0f)) return 0u; // also NaN
+        return static_cast<uint32_t>(c * 255.0f + 0.5f);
+    }
 
 protected:
     virtual void NextParticleParameters(CParticle* p);
@@ -201,7 +205,10 @@ protected:
     void InitParticleType(ParticleTypes type);
     bool NeedOpacityNormalToRender() const;
     bool NeedOpacityOverlayToRender() const;
+    // The particle's quad at that place of the arrays (and the index moved on); nothing outside them.
     void setNewPos(CParticle* p, int& index);
+    // The particle's quad at a place the arrays hold.
+    void WriteQuad(const CParticle& p, int index);
 
     // ---- hooks for the drawing side
     virtual kvrmath::Vec3<float> GetOwnerPosition() const { return m_ownerPosition; }
