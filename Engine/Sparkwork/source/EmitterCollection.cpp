@@ -4,7 +4,7 @@
 
 namespace Sparkwork {
 
-CEmitterCollection::CEmitterCollection() : kvrgame::CBaseGeometryObject(nullptr, 0) {}
+CEmitterCollection::CEmitterCollection(kvrgame::CGameCore* core) : kvrgame::CBaseGeometryObject(core, 0) {}
 
 CEmitterCollection::~CEmitterCollection() = default;
 

@@ -14,7 +14,7 @@ class CBasicEmitter;
 
 class SPARKWORK_API CEmitterCollection : public kvrgame::CBaseGeometryObject, public virtual CEmitterList {
 public:
-    CEmitterCollection();
+    explicit CEmitterCollection(kvrgame::CGameCore* core = nullptr);
     ~CEmitterCollection() override;
 
     long Render() override = 0;

@@ -32,7 +32,7 @@ CBasicEmitter::CBasicEmitter(kvrgame::CGameCore* core, int count)
     : CBasicEmitter(core, count, BasicEmitterType) {}
 
 CBasicEmitter::CBasicEmitter(kvrgame::CGameCore* core, int count, EmitterTypes type)
-    : kvrgame::CBaseGeometryObject(nullptr, 0), CEmitterCore(core, count, type) {
+    : kvrgame::CBaseGeometryObject(core, 0), CEmitterCore(nullptr, count, type) {
     kvrgame::CBaseGeometryObject::SetScale({1.0f, 1.0f, 1.0f});
     kvrgame::CBaseGeometryObject::SetPosition3D({0.0f, 0.0f, 0.0f});
     SetAngleAxisX(0.0f);

@@ -44,8 +44,8 @@ float Rnd01() {
 } // namespace
 
 CEmitterCore::CEmitterCore(kvrgame::CGameCore* core, int count, EmitterTypes type)
-    : m_core(core), m_emitterType(type), m_pool(new ParticleCollection(core, count)),
-      m_live(new std::vector<CParticle*>()), m_modifiers(new ModifierCollection()) {
+    : m_emitterType(type), m_pool(new ParticleCollection(core, count)), m_live(new std::vector<CParticle*>()),
+      m_modifiers(new ModifierCollection()), m_core(core) {
     ReseedSparkworkRandom();
 }
 
@@ -603,7 +603,7 @@ bool CEmitterCore::NeedOpacityOverlayToRender() const {
 // Copies, counts, positions
 
 CEmitterCore* CEmitterCore::Clone() {
-    auto* target = new CEmitterCore(m_core, m_pool->Count(), m_emitterType);
+    auto* target = new CEmitterCore(GetGameCore(), m_pool->Count(), m_emitterType);
     CloneInto(target);
     return target;
 }
@@ -656,7 +656,7 @@ void CEmitterCore::CloneBaseSettings(CEmitterCore* t) {
     t->m_effectFolder = m_effectFolder;
     t->m_particlesPerTick = m_particlesPerTick;
     t->m_ticksPerSecond = m_ticksPerSecond;
-    t->m_core = m_core;
+    t->SetGameCore(GetGameCore());
     t->m_textureWidth = m_textureWidth; // the same texture reloads with the same size
     t->m_textureHeight = m_textureHeight;
     t->m_liveCount = 0;

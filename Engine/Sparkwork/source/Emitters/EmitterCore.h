@@ -96,11 +96,12 @@ public:
     void SetParticleType(ParticleTypes type);
     void SetIsWorkEnd(bool stop) { m_stop = stop; }
     bool GetIsWorkEnd() const { return m_stop; }
-    void SetGameCore(kvrgame::CGameCore* core) { m_core = core; }
+    // The emitter's one game-core pointer (the engine object's, for the engine emitters).
+    void SetGameCore(kvrgame::CGameCore* core) { CoreRef() = core; }
     // Kept for the drawing side; the simulation does not read it.
     virtual void SetCamera(kvrgame::CCamera* camera) { m_camera = camera; }
     kvrgame::CCamera* GetCamera() const { return m_camera; }
-    kvrgame::CGameCore* GetGameCore() const { return m_core; }
+    kvrgame::CGameCore* GetGameCore() const { return const_cast<CEmitterCore*>(this)->CoreRef(); }
 
     // ---- what the owner writes before every update
     void SetOwnerEnabled(bool enabled) { m_ownerEnabled = enabled; }
@@ -211,6 +212,8 @@ protected:
     void WriteQuad(const CParticle& p, int index);
 
     // ---- hooks for the drawing side
+    // Where the game-core pointer is kept.
+    virtual kvrgame::CGameCore*& CoreRef() { return m_core; }
     virtual kvrmath::Vec3<float> GetOwnerPosition() const { return m_ownerPosition; }
     virtual float GetOwnerAngleY() const { return m_ownerAngleY; }
     // A new particle of the emitter's particle type for the pool; null when there is none to make
@@ -233,7 +236,6 @@ protected:
     void ApplyStartOffset(kvrmath::Vec3<float>& start);
     void RunTicks(float dt);
 
-    kvrgame::CGameCore* m_core;
     kvrgame::CCamera* m_camera = nullptr;
     bool m_stop = false;
     float m_alpha = 1.0f;
@@ -266,6 +268,9 @@ protected:
     std::vector<uint32_t> m_normalColors;
     std::vector<uint32_t> m_overlayColors;
     int m_quadCount = 0;
+
+private:
+    kvrgame::CGameCore* m_core; // through CoreRef only
 };
 
 } // namespace Sparkwork
