@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "EffectCore.h"
-#include "Emitters/EmitterCore.h"
+#include "Sparkwork/source/EffectCore.h"
+#include "Sparkwork/source/Emitters/EmitterCore.h"
 #include "KVRCore/RenderSystem.h"
 #include "KVRFileSystem/FileSystem.h"
 #include "KVRGame/GameCore.h"
-#include "Particle.h"
-#include "ParticleEffect.h"
-#include "SparkworkRandom.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/ParticleEffect.h"
+#include "Sparkwork/source/SparkworkRandom.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "EffectCore.h"
+#include "Sparkwork/source/EffectCore.h"
 
 #include <algorithm>
 #include <string>
 
-#include "Emitters/EmitterCore.h"
+#include "Sparkwork/source/Emitters/EmitterCore.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/Text.h"
-#include "Modifier.h"
-#include "ModifierCollection.h"
-#include "ModifierFactory.h"
+#include "Sparkwork/source/Modifier.h"
+#include "Sparkwork/source/ModifierCollection.h"
+#include "Sparkwork/source/ModifierFactory.h"
 #include "Xml/XmlUtil.h"
-#include "XmlSettings.h"
+#include "Sparkwork/source/XmlSettings.h"
 
 namespace Sparkwork {
 

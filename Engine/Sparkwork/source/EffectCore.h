@@ -6,10 +6,10 @@
 
 #include <tinyxml.h>
 
-#include "EmitterList.h"
+#include "Sparkwork/source/EmitterList.h"
 #include "KVRCore/KVRMath.h"
-#include "Sparkwork.h"
-#include "Types.h"
+#include "Sparkwork/source/Sparkwork.h"
+#include "Sparkwork/source/Types.h"
 
 namespace kvrgame {
 class CCamera;

@@ -1,6 +1,6 @@
-#include "EmitterCollection.h"
+#include "Sparkwork/source/EmitterCollection.h"
 
-#include "Emitters/BasicEmitter.h"
+#include "Sparkwork/source/Emitters/BasicEmitter.h"
 
 namespace Sparkwork {
 

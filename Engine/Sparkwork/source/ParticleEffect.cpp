@@ -1,7 +1,7 @@
-#include "ParticleEffect.h"
+#include "Sparkwork/source/ParticleEffect.h"
 
-#include "Emitters/LineEmitter.h"
-#include "Emitters/SplineEmitter.h"
+#include "Sparkwork/source/Emitters/LineEmitter.h"
+#include "Sparkwork/source/Emitters/SplineEmitter.h"
 #include "KVRCore/RenderSystem.h"
 #include "KVRCore/RenderTypes.h"
 #include "KVRGame/GameCore.h"

@@ -1,9 +1,9 @@
 #pragma once
 // A particle effect as an engine geometry object: the effect file's emitters (CEffectCore) drawn with the
 // effect's matrix, loaded and unloaded with the scene, moved, faded, stopped and cloned by the program.
-#include "EffectCore.h"
-#include "EmitterCollection.h"
-#include "Emitters/BasicEmitter.h"
+#include "Sparkwork/source/EffectCore.h"
+#include "Sparkwork/source/EmitterCollection.h"
+#include "Sparkwork/source/Emitters/BasicEmitter.h"
 
 namespace Sparkwork {
 

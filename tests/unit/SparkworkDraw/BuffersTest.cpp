@@ -5,10 +5,10 @@
 #include "DrawEnv.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRGame/StaticObject3D.h"
-#include "Particle.h"
-#include "ParticleCollection.h"
-#include "ParticleEffect.h"
-#include "ParticleModel.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/ParticleCollection.h"
+#include "Sparkwork/source/ParticleEffect.h"
+#include "Sparkwork/source/ParticleModel.h"
 #include "Xml/XmlUtil.h"
 
 using namespace Sparkwork;

@@ -1,4 +1,4 @@
-#include "BasicEmitter.h"
+#include "Sparkwork/source/Emitters/BasicEmitter.h"
 
 #include <cstring>
 
@@ -7,9 +7,9 @@
 #include "KVRCore/RenderTypes.h"
 #include "KVRGame/GameCore.h"
 #include "KVRGame/StaticObject3D.h"
-#include "Particle.h"
-#include "ParticleModel.h"
-#include "ParticleTexture.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/ParticleModel.h"
+#include "Sparkwork/source/ParticleTexture.h"
 
 namespace Sparkwork {
 

@@ -3,7 +3,7 @@
 // the shared model of model particles, or the texture, vertex declaration, render settings and the three
 // vertex buffers of texture particles (stream 0 positions and texture coordinates, stream 1 the normal
 // colours, the overlay colours for the second pass).
-#include "EmitterCore.h"
+#include "Sparkwork/source/Emitters/EmitterCore.h"
 #include "KVRCore/Texture.h"
 #include "KVRCore/VertexBuffer.h"
 #include "KVRGame/BaseGeometryObject.h"

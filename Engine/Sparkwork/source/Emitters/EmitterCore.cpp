@@ -1,20 +1,20 @@
-#include "EmitterCore.h"
+#include "Sparkwork/source/Emitters/EmitterCore.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "KVRCore/DebugLog.h"
-#include "Modifier.h"
-#include "ModifierCollection.h"
-#include "Particle.h"
-#include "ParticleCollection.h"
-#include "ParticleListener.h"
-#include "ParticleTexture.h"
-#include "SparkworkRandom.h"
-#include "SplinePointSource.h"
+#include "Sparkwork/source/Modifier.h"
+#include "Sparkwork/source/ModifierCollection.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/ParticleCollection.h"
+#include "Sparkwork/source/ParticleListener.h"
+#include "Sparkwork/source/ParticleTexture.h"
+#include "Sparkwork/source/SparkworkRandom.h"
+#include "Sparkwork/source/SplinePointSource.h"
 #include "Xml/XmlUtil.h"
-#include "XmlSettings.h"
+#include "Sparkwork/source/XmlSettings.h"
 
 namespace Sparkwork {
 

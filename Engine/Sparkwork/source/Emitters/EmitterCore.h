@@ -13,12 +13,12 @@
 #include <tinyxml.h>
 
 #include "KVRCore/KVRMath.h"
-#include "Sparkwork.h"
-#include "Types.h"
-#include "VariableColor.h"
-#include "VariableFloat.h"
-#include "VariableFloat3.h"
-#include "VariableInt.h"
+#include "Sparkwork/source/Sparkwork.h"
+#include "Sparkwork/source/Types.h"
+#include "Sparkwork/source/VariableColor.h"
+#include "Sparkwork/source/VariableFloat.h"
+#include "Sparkwork/source/VariableFloat3.h"
+#include "Sparkwork/source/VariableInt.h"
 
 namespace kvrgame {
 class CCamera;
