@@ -83,7 +83,7 @@ TEST(SaveKill, KilledSaveLosesNothingAndLeavesNoLitter) {
         if (moment >= 0.0) {
             // Polls the folder (no clock): the child is killed once its write has reached the moment.
             const long long wanted = static_cast<long long>(moment * static_cast<double>(full));
-            for (long spins = 0; spins < 1000000; ++spins) {
+            for (long spins = 0; spins < 300000; ++spins) {
                 const long long size = TempSize(users);
                 if (size >= 0 && size >= wanted) break;
             }
