@@ -1,10 +1,14 @@
 // Engine particle system with 10,000 live particles: time per update and per draw (offscreen GL).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "KVRCore/RenderSystem.h"
 #include "KVRCore/WindowSystem.h"
+#include "KVRGame/EngineSetings.h"
 #include "KVRGame/GameCore.h"
 #include "KVRGame/ParticleSystem.h"
 
@@ -24,6 +28,7 @@ struct SScene {
     std::unique_ptr<kvrgame::CGameCore> core;
     std::unique_ptr<kvrgame::CParticleSystem> system;
     bool rendering = false;
+    int emiter = -1;
 
     explicit SScene(bool withRender) {
         manager.LoadFromText(kEmiters, L"bench");
@@ -44,7 +49,7 @@ struct SScene {
         kvrgame::CBaseParamInitEmiter r;
         r.m_Name = L"bench";
         r.m_Area = {-400, -300, 400, 300, 800, 600, 1.0f, 1.0f};
-        system->AddEmiter(r, 1.0f);
+        emiter = system->AddEmiter(r, 1.0f);
         system->Update(0.0f, nullptr);
     }
 };
@@ -72,6 +77,75 @@ void BM_EngineParticlesDraw(benchmark::State& state) {
     state.counters["live"] = scene.system->GetLiveCount();
 }
 BENCHMARK(BM_EngineParticlesDraw)->Unit(benchmark::kMicrosecond);
+
+// One frame's work without drawing: the update, then the vertices of the draw (144 bytes per particle).
+void BM_EngineParticlesUpdateFill(benchmark::State& state) {
+    SScene scene(false);
+    for (auto _ : state) {
+        scene.system->Update(1.0f / 60.0f, nullptr);
+        for (int e = 0; e < scene.system->GetEmiterCount(); ++e)
+            benchmark::DoNotOptimize(scene.system->FillVertices(static_cast<size_t>(e)));
+        benchmark::DoNotOptimize(scene.system->GetVertexData());
+        benchmark::ClobberMemory();
+    }
+    state.counters["live"] = scene.system->GetLiveCount();
+    state.counters["bytes/particle"] = 6 * sizeof(kvrgame::STexturedVertex);
+}
+BENCHMARK(BM_EngineParticlesUpdateFill)->Unit(benchmark::kMicrosecond);
+
+// The bound: the same particles (copied from the system) moved and written as the same 144 bytes per
+// particle by a plain loop, with the same arithmetic (the colour interpolated per channel, the corners
+// turned by the angle).
+void BM_PlainParticlesUpdateFill(benchmark::State& state) {
+    SScene scene(false);
+    const auto* live = scene.system->GetParticles(scene.emiter);
+    if (!live) {
+        state.SkipWithError("no emitter");
+        return;
+    }
+    std::vector<kvrgame::CParticleSystem::SParticle> particles = *live;
+    std::vector<kvrgame::STexturedVertex> vertices(particles.size() * 6);
+    float dt = 1.0f / 60.0f, gravity = -0.001f, spin = 1.0f, size0 = 6.0f, size1 = 2.0f;
+    uint32_t color0 = 0xFFFFFFFFu, color1 = 0x00FF8000u;
+    benchmark::DoNotOptimize(dt);
+    benchmark::DoNotOptimize(gravity);
+    benchmark::DoNotOptimize(spin);
+    benchmark::DoNotOptimize(size0);
+    benchmark::DoNotOptimize(size1);
+    benchmark::DoNotOptimize(color0);
+    benchmark::DoNotOptimize(color1);
+    for (auto _ : state) {
+        kvrgame::STexturedVertex* v = vertices.data();
+        for (auto& p : particles) {
+            p.Age += dt;
+            p.Vel.z += gravity * dt;
+            p.Pos.x += p.Vel.x * dt;
+            p.Pos.y += p.Vel.y * dt;
+            p.Pos.z += p.Vel.z * dt;
+            p.Angle += spin * dt;
+            const float t = p.Age / p.Life;
+            const float h = (size0 + (size1 - size0) * t) * 0.5f;
+            uint32_t c = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const float a = static_cast<float>((color0 >> shift) & 0xFF);
+                const float b = static_cast<float>((color1 >> shift) & 0xFF);
+                c |= static_cast<uint32_t>(std::clamp(a + (b - a) * t, 0.0f, 255.0f) + 0.5f) << shift;
+            }
+            const float cs = std::cos(p.Angle) * h, sn = std::sin(p.Angle) * h;
+            const float cx[4] = {-cs + sn, cs + sn, cs - sn, -cs - sn};
+            const float cz[4] = {-sn - cs, sn - cs, sn + cs, -sn + cs};
+            const float u[4] = {0, 1, 1, 0};
+            const float w[4] = {1, 1, 0, 0};
+            for (int k : {0, 1, 2, 0, 2, 3})
+                *v++ = kvrgame::STexturedVertex{p.Pos.x + cx[k], p.Pos.y, p.Pos.z + cz[k], c, u[k], w[k]};
+        }
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["live"] = static_cast<double>(particles.size());
+    state.counters["bytes/particle"] = 6 * sizeof(kvrgame::STexturedVertex);
+}
+BENCHMARK(BM_PlainParticlesUpdateFill)->Unit(benchmark::kMicrosecond);
 
 // The same frame without the particles: the frame's own cost, to subtract from the draw above.
 void BM_EmptyFrame(benchmark::State& state) {

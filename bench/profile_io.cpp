@@ -7,62 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "KVRCore/Text.h"
 #include "Platform/Platform.h"
 #include "Profiles/ProfileManager.h"
+#include "unit/Profiles/LargeProfile.h"
 
 namespace {
-std::wstring Name(const wchar_t* stem, int i) {
-    return stem + kvrcore::IToW(i);
-}
-
-CPlayerProfile LargeProfile() {
-    CPlayerProfile p;
-    p.name = L"Benchmark player";
-    p.resumeStep = L"Step_010";
-    SLogicSaveInfo& s = p.logicSave;
-    s.Clear();
-    s.resumeBackName = L"episode";
-    for (int scene = 0; scene < 100; ++scene) {
-        const std::wstring sceneName = Name(L"scene_", scene);
-        SBackCounters& c = s.backCounters[sceneName];
-        c.End = 3;
-        c.Beg = 1;
-        SActionTable& table = s.actionTable.backs[sceneName];
-        for (int l = 0; l < 50; ++l) table.lists[Name(L"mc_object_", l)].Name = Name(L"mc_object_", l);
-        for (int region = 0; region < 10; ++region) {
-            const std::wstring regionName = Name(L"region_", region);
-            c.regionEnd[regionName] = 2;
-            c.regionBeg[regionName] = 1;
-            for (int l = 0; l < 10; ++l) table.regions[regionName][Name(L"mc_item_", l)].Name = L"list";
-            for (int o = 0; o < 20; ++o)
-                p.SetRegionInt(sceneName.c_str(), regionName.c_str(), Name(L"item_", o).c_str(), nullptr, o);
-        }
-        for (int o = 0; o < 200; ++o) {
-            const std::wstring object = Name(L"object_", o);
-            p.SetBackFlag0(sceneName.c_str(), object.c_str(), nullptr, 1);
-            p.SetBackPosition(sceneName.c_str(), object.c_str(), nullptr,
-                              kvrmath::Vec3<float>(1.0f, 2.0f, 3.0f));
-        }
-    }
-    for (int kind = 0; kind < 10; ++kind)
-        for (int i = 0; i < 50; ++i)
-            s.SetList(Name(L"kind_", kind).c_str(), SNamedPair{Name(L"task_", i), 1, L"text"});
-    for (int kind = 0; kind < 5; ++kind) {
-        for (int i = 0; i < 20; ++i) {
-            SComplexItemState item;
-            item.name = Name(L"complex_", i);
-            item.state = 1;
-            item.pieces.resize(8);
-            s.SetPieceList(Name(L"hog_", kind).c_str(), item);
-        }
-    }
-    for (int l = 0; l < 200; ++l) s.actionTable.lists[Name(L"event_", l)].Name = L"event";
-    for (int i = 0; i < 40; ++i) p.inventory.push_back({Name(L"inventory_", i), i});
-    for (int i = 0; i < 30; ++i) p.diaryPages.push_back(Name(L"page_", i));
-    return p;
-}
-
 const CPlayerProfile& Profile() {
     static const CPlayerProfile profile = LargeProfile();
     return profile;

@@ -2,18 +2,20 @@
 // each particle writes to the CPU vertex arrays, against a plain loop that writes the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "EffectCore.h"
-#include "Emitters/EmitterCore.h"
+#include "Sparkwork/source/EffectCore.h"
+#include "Sparkwork/source/Emitters/EmitterCore.h"
 #include "KVRCore/RenderSystem.h"
 #include "KVRFileSystem/FileSystem.h"
 #include "KVRGame/GameCore.h"
-#include "ParticleEffect.h"
-#include "SparkworkRandom.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/ParticleEffect.h"
+#include "Sparkwork/source/SparkworkRandom.h"
 
 namespace {
 
@@ -147,6 +149,99 @@ void BM_PlainVertexWrite(benchmark::State& state) {
                            benchmark::Counter::kIsRate, benchmark::Counter::kIs1024);
 }
 BENCHMARK(BM_PlainVertexWrite)->Arg(1)->Arg(10)->Arg(100)->ArgName("effects");
+
+// The same work as the effect's update in a plain loop: the particles of a real effect copied into a flat
+// array, the same motion step, modifier arithmetic, rotation and colour bytes, written to arrays of the same
+// layout. The ratio to it is the cost of the library's structure (objects, calls, lists) alone.
+struct SPlainParticle {
+    float px, py, pz, vx, vy, vz, ax, ay, az, k;
+    float angle, spin, age, life, opacity, overlay, red, green, blue, sx, sz, rsx, rsz;
+};
+
+void BM_PlainParticleLoop(benchmark::State& state) {
+    Sparkwork::SetSparkworkClockReseed(false);
+    Sparkwork::SparkworkRandom().SeedRand(1);
+    const bool modifiers = state.range(1) != 0;
+    std::vector<SPlainParticle> particles;
+    for (int e = 0; e < state.range(0); ++e) {
+        auto fx = MakeEffect(modifiers);
+        for (const Sparkwork::CParticle* p : (*fx)[0]->LiveParticles())
+            particles.push_back({p->position.x, p->position.y, p->position.z, p->velocity.x, p->velocity.y,
+                                 p->velocity.z, p->acceleration.x, p->acceleration.y, p->acceleration.z,
+                                 p->resistanceCoefficient, p->angle, p->spin, p->age, p->lifeTime, p->opacity,
+                                 p->opacityOverlay, p->color.red, p->color.green, p->color.blue, p->scale.x,
+                                 p->scale.z, p->releaseScale.x, p->releaseScale.z});
+    }
+    const size_t count = particles.size();
+    std::vector<Sparkwork::SParticleVertex> vertices(count * 6);
+    std::vector<uint32_t> normal(count * 6), overlay(count * 6);
+    constexpr float kA[6] = {1.0f, 1.0f, -1.0f, -1.0f, -1.0f, 1.0f};
+    constexpr float kB[6] = {1.0f, -1.0f, -1.0f, -1.0f, 1.0f, 1.0f};
+    // The modifiers' default settings, opaque to the compiler as the effect file's are.
+    float dt = 0.016f, alpha = 1.0f, o0 = 1.0f, o1 = 0.0f, s0 = 1.0f, s1 = 0.0f, gx = 0.0f, gz = -10.0f;
+    benchmark::DoNotOptimize(dt);
+    benchmark::DoNotOptimize(alpha);
+    benchmark::DoNotOptimize(o0);
+    benchmark::DoNotOptimize(o1);
+    benchmark::DoNotOptimize(s0);
+    benchmark::DoNotOptimize(s1);
+    benchmark::DoNotOptimize(gx);
+    benchmark::DoNotOptimize(gz);
+    for (auto _ : state) {
+        for (size_t q = 0; q < count; ++q) {
+            SPlainParticle& p = particles[q];
+            if (modifiers) {
+                const float f = p.age / p.life;
+                p.opacity = o0 + (o1 - o0) * f;
+                p.overlay = 0.0f;
+                const float scale = s0 + (s1 - s0) * f;
+                p.sx = p.rsx * scale;
+                p.sz = p.rsz * scale;
+                p.vx += gx * dt;
+                p.vz += gz * dt;
+            }
+            p.opacity *= alpha;
+            p.overlay *= alpha;
+            const float sq = p.vx * p.vx + p.vy * p.vy + p.vz * p.vz;
+            const float speed = sq == 1.0f ? 1.0f : std::sqrt(sq);
+            const float rx = -p.vx * speed * p.k, ry = -p.vy * speed * p.k, rz = -p.vz * speed * p.k;
+            p.vx = (p.vx + p.ax * dt) + rx * dt;
+            p.vy = (p.vy + p.ay * dt) + ry * dt;
+            p.vz = (p.vz + p.az * dt) + rz * dt;
+            p.px += p.vx * dt;
+            p.py += p.vy * dt;
+            p.pz += p.vz * dt;
+            p.angle = p.spin * dt + p.angle;
+            p.age += dt;
+            const float hw = 16.0f * p.sx, hh = 16.0f * p.sz;
+            const float c = std::cos(p.angle), s = std::sin(p.angle);
+            for (size_t k = 0; k < 6; ++k) {
+                const float A = kA[k] * hw, B = kB[k] * hh;
+                Sparkwork::SParticleVertex& v = vertices[q * 6 + k];
+                v.x = p.px + A * -s + B * c;
+                v.y = p.py;
+                v.z = p.pz + A * c + B * s;
+            }
+            const uint32_t n = Sparkwork::CEmitterCore::ChannelByte(p.opacity) << 24 |
+                               Sparkwork::CEmitterCore::ChannelByte(p.red) << 16 |
+                               Sparkwork::CEmitterCore::ChannelByte(p.green) << 8 |
+                               Sparkwork::CEmitterCore::ChannelByte(p.blue);
+            const uint32_t o = Sparkwork::CEmitterCore::ChannelByte(p.overlay) << 24 | 0x00FFFFFFu;
+            for (size_t k = 0; k < 6; ++k) {
+                normal[q * 6 + k] = n;
+                overlay[q * 6 + k] = o;
+            }
+        }
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::DoNotOptimize(normal.data());
+        benchmark::DoNotOptimize(overlay.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["particles/s"] =
+        benchmark::Counter(static_cast<double>(count * state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["bytes/particle"] = Sparkwork::kQuadBytesWritten;
+}
+BENCHMARK(BM_PlainParticleLoop)->ArgsProduct({{1, 10, 100}, {0, 1}})->ArgNames({"effects", "modifiers"});
 
 } // namespace
 

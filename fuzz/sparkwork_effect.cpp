@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "EffectCore.h"
-#include "Emitters/EmitterCore.h"
+#include "Sparkwork/source/EffectCore.h"
+#include "Sparkwork/source/Emitters/EmitterCore.h"
 #include "KVRFileSystem/FileSystem.h"
-#include "SparkworkRandom.h"
-#include "SplinePointSource.h"
+#include "Sparkwork/source/SparkworkRandom.h"
+#include "Sparkwork/source/SplinePointSource.h"
 
 namespace {
 

@@ -297,6 +297,35 @@ long CParticleSystem::Update(float dt, CMouseCursor*) {
     return 0;
 }
 
+size_t CParticleSystem::FillVertices(size_t index) {
+    if (index >= m_emiters.size()) return 0;
+    FillVertices(*m_emiters[index], GetDrawAlpha());
+    return m_emiters[index]->Particles.size() * 6;
+}
+
+void CParticleSystem::FillVertices(const SEmiter& e, float alpha) {
+    m_vertices.resize(e.Particles.size() * 6 * sizeof(STexturedVertex));
+    STexturedVertex* v = reinterpret_cast<STexturedVertex*>(m_vertices.data());
+    const SParticleEmiterInfo& in = e.Info;
+    for (const SParticle& p : e.Particles) {
+        float t = p.Life > 0 ? p.Age / p.Life : 1.0f;
+        float size = (in.SizeStart + (in.SizeEnd - in.SizeStart) * t) * e.SizeFactor;
+        float fade = in.FadeIn > 0 && t < in.FadeIn ? t / in.FadeIn : 1.0f;
+        uint32_t c = LerpColor(in.ColorStart, in.ColorEnd, t, fade * alpha * e.AlphaFactor);
+        float h = size * 0.5f;
+        float cs = std::cos(p.Angle) * h, sn = std::sin(p.Angle) * h;
+        // Corners in the x/z plane: (-h,-h), (h,-h), (h,h), (-h,h) turned by the angle.
+        const float cx[4] = {-cs + sn, cs + sn, cs - sn, -cs - sn};
+        const float cz[4] = {-sn - cs, sn - cs, sn + cs, -sn + cs};
+        const float u[4] = {0, 1, 1, 0};
+        const float w[4] = {1, 1, 0, 0};
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int k : order) {
+            *v++ = STexturedVertex{p.Pos.x + cx[k], p.Pos.y, p.Pos.z + cz[k], c, u[k], w[k]};
+        }
+    }
+}
+
 long CParticleSystem::Render() {
     kvrcore::CRenderSystem* render = m_core ? m_core->GetRender() : nullptr;
     if (!render || !m_visible || m_live == 0) return 0;
@@ -307,26 +336,7 @@ long CParticleSystem::Render() {
     for (const auto& ep : m_emiters) {
         const SEmiter& e = *ep;
         if (e.Particles.empty()) continue;
-        m_vertices.resize(e.Particles.size() * 6 * sizeof(STexturedVertex));
-        STexturedVertex* v = reinterpret_cast<STexturedVertex*>(m_vertices.data());
-        const SParticleEmiterInfo& in = e.Info;
-        for (const SParticle& p : e.Particles) {
-            float t = p.Life > 0 ? p.Age / p.Life : 1.0f;
-            float size = (in.SizeStart + (in.SizeEnd - in.SizeStart) * t) * e.SizeFactor;
-            float fade = in.FadeIn > 0 && t < in.FadeIn ? t / in.FadeIn : 1.0f;
-            uint32_t c = LerpColor(in.ColorStart, in.ColorEnd, t, fade * alpha * e.AlphaFactor);
-            float h = size * 0.5f;
-            float cs = std::cos(p.Angle) * h, sn = std::sin(p.Angle) * h;
-            // Corners in the x/z plane: (-h,-h), (h,-h), (h,h), (-h,h) turned by the angle.
-            const float cx[4] = {-cs + sn, cs + sn, cs - sn, -cs - sn};
-            const float cz[4] = {-sn - cs, sn - cs, sn + cs, -sn + cs};
-            const float u[4] = {0, 1, 1, 0};
-            const float w[4] = {1, 1, 0, 0};
-            const int order[6] = {0, 1, 2, 0, 2, 3};
-            for (int k : order) {
-                *v++ = STexturedVertex{p.Pos.x + cx[k], p.Pos.y, p.Pos.z + cz[k], c, u[k], w[k]};
-            }
-        }
+        FillVertices(e, alpha);
         render->BindRenderSeting(e.RenderId, 1, 0);
         render->BindDeclaration(decl);
         if (!e.Texture.Empty())

@@ -66,6 +66,12 @@ public:
     // The particles of one emitter (null for an unknown id), in system space.
     const std::vector<SParticle>* GetParticles(int id) const;
 
+    // Builds the draw's vertices of the emitter at that place of the list (six of 24 bytes per particle, in
+    // the order drawn) in the system's draw buffer, as Render does before each draw; the vertex count (0 for
+    // a place past the list).
+    size_t FillVertices(size_t index);
+    const uint8_t* GetVertexData() const { return m_vertices.data(); }
+
     // Descriptions used instead of the core's state manager (tests, tools).
     void SetStateManager(const CParticleEmiterStateManager* manager) { m_manager = manager; }
 
@@ -78,6 +84,7 @@ private:
     SEmiter* FindEmiter(int id);
     const SEmiter* FindEmiter(int id) const;
     void Emit(SEmiter& e, int count);
+    void FillVertices(const SEmiter& e, float alpha);
     bool RoomFor() const;
 
     std::vector<std::unique_ptr<SEmiter>> m_emiters;

@@ -1,6 +1,7 @@
 #include "Platform/Platform.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -199,8 +200,35 @@ bool WriteFileAtomic(const std::wstring& path, const void* data, size_t size) {
     ::fchmod(fd, 0644);
     if (::close(fd) != 0) ok = false;
     if (ok && std::rename(name.data(), target.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(name.data());
-    return ok;
+    if (!ok) {
+        ::unlink(name.data());
+        return false;
+    }
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+int RemoveStaleTempFiles(const std::wstring& folder, const std::wstring& extension) {
+    const std::string suffix = NativePath(extension) + ".tmp";
+    int removed = 0;
+    for (const std::wstring& wide : ListFiles(folder, L"")) {
+        const std::string name = NativePath(wide);
+        // mkstemp's six characters after the project's own ".tmp" suffix.
+        if (name.size() < suffix.size() + 7) continue;
+        const size_t at = name.size() - 6 - suffix.size();
+        if (name.compare(at, suffix.size(), suffix) != 0) continue;
+        bool random = true;
+        for (size_t i = name.size() - 6; i < name.size(); ++i)
+            random = random && std::isalnum(static_cast<unsigned char>(name[i])) != 0;
+        if (random && RemoveFile(JoinPath(folder, wide))) ++removed;
+    }
+    return removed;
 }
 
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {

@@ -35,8 +35,12 @@ std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstri
 
 bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>& out);
 // Writes to a temporary file in the same folder, flushes it to disk and renames it over the target, so the
-// old file stays whole until the new one is complete.
+// old file stays whole until the new one is complete. The folder is flushed after the rename, so that the
+// rename itself survives a power loss.
 bool WriteFileAtomic(const std::wstring& path, const void* data, size_t size);
+// Deletes the temporary files that WriteFileAtomic leaves when killed mid-write: regular files of the folder
+// named "<name><extension>.tmp" and six letters or digits. The number deleted.
+int RemoveStaleTempFiles(const std::wstring& folder, const std::wstring& extension);
 
 // Joins with a single '\' (the game's form).
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);

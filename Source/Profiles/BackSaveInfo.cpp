@@ -306,7 +306,7 @@ void SBackSaveInfo::ResetFloat(const wchar_t* name, const wchar_t* altName) {
     own.ResetFloat(name, altName);
 }
 
-bool SBackSaveInfo::Write(std::FILE* file) const {
+bool SBackSaveInfo::Write(saveio::CSaveWriter& file) const {
     if (!own.Write(file)) return false;
     if (!saveio::WriteInt32(file, static_cast<int32_t>(regions.size()))) return false;
     for (const auto& [name, list] : regions) {
@@ -316,18 +316,18 @@ bool SBackSaveInfo::Write(std::FILE* file) const {
     return true;
 }
 
-bool SBackSaveInfo::Read(std::FILE* file) {
+bool SBackSaveInfo::Read(saveio::CSaveReader& file) {
     regions.clear();
     if (!own.Read(file)) return false;
-    int32_t count = 0;
-    if (!saveio::ReadInt32(file, count)) return false;
-    for (int32_t i = 0; i < count; ++i) {
-        std::wstring name;
-        if (!saveio::ReadText(file, name, kRegionNameUnits)) return false;
-        SBaseSaveInfo list;
-        if (!list.Read(file)) return false;
-        // The first group of a name stays.
-        regions.emplace(std::move(name), std::move(list));
-    }
-    return true;
+    // The first group of a name stays.
+    return saveio::ReadKeyedEntries(file, regions, kRegionNameUnits,
+                                    [](saveio::CSaveReader& r, SBaseSaveInfo& list) { return list.Read(r); });
+}
+
+bool SBackSaveInfo::Write(std::FILE* file) const {
+    return saveio::WriteRecord(file, *this);
+}
+
+bool SBackSaveInfo::Read(std::FILE* file) {
+    return saveio::ReadRecord(file, *this);
 }

@@ -115,8 +115,11 @@ public:
     // The region's group, inserted empty when missing. A null name is the empty name.
     SBaseSaveInfo& FindOrCreateRegion(const wchar_t* region);
     // Own list block, int32 region count, then per region a 30-unit name field and its list block.
+    // Written with one call / parsed from the rest of the file read with one call.
     bool Write(std::FILE* file) const;
     bool Read(std::FILE* file);
+    bool Write(saveio::CSaveWriter& out) const;
+    bool Read(saveio::CSaveReader& in);
 
     bool operator==(const SBackSaveInfo& other) const { return own == other.own && regions == other.regions; }
 };

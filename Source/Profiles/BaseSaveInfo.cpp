@@ -1,5 +1,6 @@
 #include "Profiles/BaseSaveInfo.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "Profiles/SaveIo.h"
@@ -185,10 +186,10 @@ void SBaseSaveInfo::ResetFloat(const wchar_t* name, const wchar_t* altName) {
     ResetField(name, altName, [](SObjectSaveState& r) { r.ResetFloat(); });
 }
 
-bool SBaseSaveInfo::Write(std::FILE* file) const {
-    if (!saveio::WriteInt32(file, static_cast<int32_t>(records.size()))) return false;
-    uint8_t b[kRecordSize];
+bool SBaseSaveInfo::Write(saveio::CSaveWriter& file) const {
+    saveio::WriteInt32(file, static_cast<int32_t>(records.size()));
     for (const auto& r : records) {
+        uint8_t* b = file.Append(kRecordSize);
         saveio::PutText(b, r.name, kNameUnits);
         saveio::PutUInt32(b + 100, r.presentMask);
         saveio::PutUInt32(b + 104, r.valueBits);
@@ -197,21 +198,21 @@ bool SBaseSaveInfo::Write(std::FILE* file) const {
         saveio::PutFloat(b + 116, r.position.x);
         saveio::PutFloat(b + 120, r.position.y);
         saveio::PutFloat(b + 124, r.position.z);
-        if (!saveio::WriteBytes(file, b, kRecordSize)) return false;
     }
     return true;
 }
 
-bool SBaseSaveInfo::Read(std::FILE* file) {
+bool SBaseSaveInfo::Read(saveio::CSaveReader& file) {
     records.clear();
     int32_t count = 0;
     if (!saveio::ReadInt32(file, count)) return false;
-    uint8_t b[kRecordSize];
-    // Record by record: a damaged count ends in a short read, never in a large reservation.
+    // A damaged count ends in a short read, never in a reservation beyond the bytes at hand.
+    if (count > 0) records.reserve(std::min(static_cast<size_t>(count), file.Left() / kRecordSize));
     for (int32_t i = 0; i < count; ++i) {
-        if (!saveio::ReadBytes(file, b, kRecordSize)) return false;
-        SObjectSaveState r;
-        r.name = saveio::GetText(b, kNameUnits);
+        const uint8_t* b = file.Take(kRecordSize);
+        if (!b) return false;
+        SObjectSaveState& r = records.emplace_back();
+        saveio::GetText(b, kNameUnits, r.name);
         r.presentMask = saveio::GetUInt32(b + 100);
         r.valueBits = saveio::GetUInt32(b + 104);
         r.intValue = saveio::GetInt32(b + 108);
@@ -219,7 +220,14 @@ bool SBaseSaveInfo::Read(std::FILE* file) {
         r.position.x = saveio::GetFloat(b + 116);
         r.position.y = saveio::GetFloat(b + 120);
         r.position.z = saveio::GetFloat(b + 124);
-        records.push_back(std::move(r));
     }
     return true;
+}
+
+bool SBaseSaveInfo::Write(std::FILE* file) const {
+    return saveio::WriteRecord(file, *this);
+}
+
+bool SBaseSaveInfo::Read(std::FILE* file) {
+    return saveio::ReadRecord(file, *this);
 }

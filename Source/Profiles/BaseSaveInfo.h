@@ -9,6 +9,11 @@
 
 #include "Profiles/ObjectSaveState.h"
 
+namespace saveio {
+class CSaveReader;
+class CSaveWriter;
+} // namespace saveio
+
 class SBaseSaveInfo {
 public:
     std::vector<SObjectSaveState> records;
@@ -62,8 +67,11 @@ public:
     virtual void ResetInt(const wchar_t* name, const wchar_t* altName);
     virtual void ResetFloat(const wchar_t* name, const wchar_t* altName);
     // Binary block: int32 count, then 128-byte records.
+    // Written with one call / parsed from the rest of the file read with one call.
     virtual bool Write(std::FILE* file) const;
     virtual bool Read(std::FILE* file);
+    bool Write(saveio::CSaveWriter& out) const;
+    bool Read(saveio::CSaveReader& in);
 
     bool operator==(const SBaseSaveInfo& other) const { return records == other.records; }
 

@@ -47,7 +47,7 @@ bool HasPrefixNoCase(const std::wstring& name, const std::wstring& prefix) {
     return true;
 }
 
-bool WriteListMap(std::FILE* f, const SActionListMap& lists) {
+bool WriteListMap(saveio::CSaveWriter& f, const SActionListMap& lists) {
     if (!saveio::WriteInt32(f, static_cast<int32_t>(lists.size()))) return false;
     uint8_t b[204];
     for (const auto& [key, list] : lists) {
@@ -59,7 +59,7 @@ bool WriteListMap(std::FILE* f, const SActionListMap& lists) {
     return true;
 }
 
-bool ReadListMap(std::FILE* f, SActionListMap& lists) {
+bool ReadListMap(saveio::CSaveReader& f, SActionListMap& lists) {
     lists.clear();
     int32_t count = 0;
     if (!saveio::ReadInt32(f, count)) return false;
@@ -70,12 +70,13 @@ bool ReadListMap(std::FILE* f, SActionListMap& lists) {
         list.Name = saveio::GetText(b + 100, kNameUnits);
         list.Ref = saveio::GetInt32(b + 200);
         list.Ret = 1;
-        lists.emplace(saveio::GetText(b, kNameUnits), std::move(list));
+        // Keys come in map order: each goes in at the end without a search; the first of a key stays.
+        lists.emplace_hint(lists.end(), saveio::GetText(b, kNameUnits), std::move(list));
     }
     return true;
 }
 
-bool WriteActionTable(std::FILE* f, const SActionTable& table) {
+bool WriteActionTable(saveio::CSaveWriter& f, const SActionTable& table) {
     if (!WriteListMap(f, table.lists)) return false;
     if (!saveio::WriteInt32(f, static_cast<int32_t>(table.regions.size()))) return false;
     for (const auto& [name, lists] : table.regions)
@@ -83,18 +84,9 @@ bool WriteActionTable(std::FILE* f, const SActionTable& table) {
     return true;
 }
 
-bool ReadActionTable(std::FILE* f, SActionTable& table) {
+bool ReadActionTable(saveio::CSaveReader& f, SActionTable& table) {
     table.regions.clear();
-    if (!ReadListMap(f, table.lists)) return false;
-    int32_t count = 0;
-    if (!saveio::ReadInt32(f, count)) return false;
-    for (int32_t i = 0; i < count; ++i) {
-        std::wstring name;
-        SActionListMap lists;
-        if (!saveio::ReadText(f, name, kNameUnits) || !ReadListMap(f, lists)) return false;
-        table.regions.emplace(std::move(name), std::move(lists));
-    }
-    return true;
+    return ReadListMap(f, table.lists) && saveio::ReadKeyedEntries(f, table.regions, kNameUnits, ReadListMap);
 }
 } // namespace
 
@@ -167,7 +159,7 @@ void SLogicKeyTable::MergeUseCounts(const SLogicKeyTable& source) {
     }
 }
 
-bool SLogicKeyTable::Write(std::FILE* file) const {
+bool SLogicKeyTable::Write(saveio::CSaveWriter& file) const {
     if (!WriteListMap(file, lists)) return false;
     if (!saveio::WriteInt32(file, static_cast<int32_t>(backs.size()))) return false;
     for (const auto& [scene, table] : backs)
@@ -175,16 +167,15 @@ bool SLogicKeyTable::Write(std::FILE* file) const {
     return true;
 }
 
-bool SLogicKeyTable::Read(std::FILE* file) {
+bool SLogicKeyTable::Read(saveio::CSaveReader& file) {
     backs.clear();
-    if (!ReadListMap(file, lists)) return false;
-    int32_t count = 0;
-    if (!saveio::ReadInt32(file, count)) return false;
-    for (int32_t i = 0; i < count; ++i) {
-        std::wstring scene;
-        SActionTable table;
-        if (!saveio::ReadText(file, scene, kNameUnits) || !ReadActionTable(file, table)) return false;
-        backs.emplace(std::move(scene), std::move(table));
-    }
-    return true;
+    return ReadListMap(file, lists) && saveio::ReadKeyedEntries(file, backs, kNameUnits, ReadActionTable);
+}
+
+bool SLogicKeyTable::Write(std::FILE* file) const {
+    return saveio::WriteRecord(file, *this);
+}
+
+bool SLogicKeyTable::Read(std::FILE* file) {
+    return saveio::ReadRecord(file, *this);
 }

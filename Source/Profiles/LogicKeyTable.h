@@ -8,6 +8,11 @@
 #include "KVRCore/Text.h"
 #include "Profiles/ActionRecords.h"
 
+namespace saveio {
+class CSaveReader;
+class CSaveWriter;
+} // namespace saveio
+
 using SActionListMap = std::map<std::wstring, SNamedActionList, kvrcore::Utf16Less>;
 
 // The lists of one scene and of each of its regions.
@@ -38,8 +43,11 @@ struct SLogicKeyTable {
     void MergeUseCounts(const SLogicKeyTable& source);
 
     // Binary block: the lists' keys, names and use counters only.
+    // Written with one call / parsed from the rest of the file read with one call.
     bool Write(std::FILE* file) const;
     bool Read(std::FILE* file);
+    bool Write(saveio::CSaveWriter& out) const;
+    bool Read(saveio::CSaveReader& in);
 
     bool operator==(const SLogicKeyTable&) const = default;
 };

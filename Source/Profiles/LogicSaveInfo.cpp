@@ -39,37 +39,30 @@ std::wstring PieceText(const SComplexPiece& piece) {
 
 // --- binary form ---------------------------------------------------------------------------------------
 
-bool WriteIntMap(std::FILE* f, const std::map<std::wstring, int32_t, kvrcore::Utf16Less>& map) {
+bool WriteIntMap(saveio::CSaveWriter& f, const std::map<std::wstring, int32_t, kvrcore::Utf16Less>& map) {
     if (!saveio::WriteInt32(f, static_cast<int32_t>(map.size()))) return false;
     for (const auto& [key, value] : map)
         if (!saveio::WriteText(f, key, kNameUnits) || !saveio::WriteInt32(f, value)) return false;
     return true;
 }
 
-bool ReadIntMap(std::FILE* f, std::map<std::wstring, int32_t, kvrcore::Utf16Less>& map) {
-    map.clear();
-    int32_t count = 0;
-    if (!saveio::ReadInt32(f, count)) return false;
-    for (int32_t i = 0; i < count; ++i) {
-        std::wstring key;
-        int32_t value = 0;
-        if (!saveio::ReadText(f, key, kNameUnits) || !saveio::ReadInt32(f, value)) return false;
-        map.emplace(std::move(key), value);
-    }
-    return true;
+bool ReadIntMap(saveio::CSaveReader& f, std::map<std::wstring, int32_t, kvrcore::Utf16Less>& map) {
+    return saveio::ReadKeyedEntries(f, map, kNameUnits, [](saveio::CSaveReader& r, int32_t& v) {
+        return saveio::ReadInt32(r, v);
+    });
 }
 
-bool WriteCounters(std::FILE* f, const SBackCounters& c) {
+bool WriteCounters(saveio::CSaveWriter& f, const SBackCounters& c) {
     return saveio::WriteInt32(f, c.End) && saveio::WriteInt32(f, c.Beg) && WriteIntMap(f, c.regionEnd) &&
            WriteIntMap(f, c.regionBeg);
 }
 
-bool ReadCounters(std::FILE* f, SBackCounters& c) {
+bool ReadCounters(saveio::CSaveReader& f, SBackCounters& c) {
     return saveio::ReadInt32(f, c.End) && saveio::ReadInt32(f, c.Beg) && ReadIntMap(f, c.regionEnd) &&
            ReadIntMap(f, c.regionBeg);
 }
 
-bool WritePairs(std::FILE* f, const std::vector<SNamedPair>& list) {
+bool WritePairs(saveio::CSaveWriter& f, const std::vector<SNamedPair>& list) {
     if (!saveio::WriteInt32(f, static_cast<int32_t>(list.size()))) return false;
     uint8_t b[204];
     for (const auto& item : list) {
@@ -81,7 +74,7 @@ bool WritePairs(std::FILE* f, const std::vector<SNamedPair>& list) {
     return true;
 }
 
-bool ReadPairs(std::FILE* f, std::vector<SNamedPair>& list) {
+bool ReadPairs(saveio::CSaveReader& f, std::vector<SNamedPair>& list) {
     list.clear();
     int32_t count = 0;
     if (!saveio::ReadInt32(f, count)) return false;
@@ -97,7 +90,7 @@ bool ReadPairs(std::FILE* f, std::vector<SNamedPair>& list) {
     return true;
 }
 
-bool WritePiece(std::FILE* f, const SComplexPiece& p) {
+bool WritePiece(saveio::CSaveWriter& f, const SComplexPiece& p) {
     uint8_t b[112];
     saveio::PutInt32(b, p.id);
     saveio::PutInt32(b + 4, p.active);
@@ -109,7 +102,7 @@ bool WritePiece(std::FILE* f, const SComplexPiece& p) {
     return saveio::WriteBytes(f, b, sizeof b);
 }
 
-bool ReadPiece(std::FILE* f, SComplexPiece& p) {
+bool ReadPiece(saveio::CSaveReader& f, SComplexPiece& p) {
     uint8_t b[112];
     if (!saveio::ReadBytes(f, b, sizeof b)) return false;
     p.id = saveio::GetInt32(b);
@@ -120,7 +113,7 @@ bool ReadPiece(std::FILE* f, SComplexPiece& p) {
     return true;
 }
 
-bool WriteItems(std::FILE* f, const std::vector<SComplexItemState>& list) {
+bool WriteItems(saveio::CSaveWriter& f, const std::vector<SComplexItemState>& list) {
     if (!saveio::WriteInt32(f, static_cast<int32_t>(list.size()))) return false;
     for (const auto& item : list) {
         if (!saveio::WriteText(f, item.name, kNameUnits) || !saveio::WriteInt32(f, item.state) ||
@@ -134,7 +127,7 @@ bool WriteItems(std::FILE* f, const std::vector<SComplexItemState>& list) {
     return true;
 }
 
-bool ReadItems(std::FILE* f, std::vector<SComplexItemState>& list) {
+bool ReadItems(saveio::CSaveReader& f, std::vector<SComplexItemState>& list) {
     list.clear();
     int32_t count = 0;
     if (!saveio::ReadInt32(f, count)) return false;
@@ -155,7 +148,7 @@ bool ReadItems(std::FILE* f, std::vector<SComplexItemState>& list) {
     return true;
 }
 
-template <class Map, class WriteValue> bool WriteKeyed(std::FILE* f, const Map& map, WriteValue writeValue) {
+template <class Map, class WriteValue> bool WriteKeyed(saveio::CSaveWriter& f, const Map& map, WriteValue writeValue) {
     if (!saveio::WriteInt32(f, static_cast<int32_t>(map.size()))) return false;
     for (const auto& [key, value] : map)
         if (!saveio::WriteText(f, key, kNameUnits) || !writeValue(f, value)) return false;
@@ -163,17 +156,8 @@ template <class Map, class WriteValue> bool WriteKeyed(std::FILE* f, const Map& 
 }
 
 // The first entry of a key stays; entries are read one by one so a damaged count cannot reserve memory.
-template <class Map, class ReadValue> bool ReadKeyed(std::FILE* f, Map& map, ReadValue readValue) {
-    map.clear();
-    int32_t count = 0;
-    if (!saveio::ReadInt32(f, count)) return false;
-    for (int32_t i = 0; i < count; ++i) {
-        std::wstring key;
-        typename Map::mapped_type value{};
-        if (!saveio::ReadText(f, key, kNameUnits) || !readValue(f, value)) return false;
-        map.emplace(std::move(key), std::move(value));
-    }
-    return true;
+template <class Map, class ReadValue> bool ReadKeyed(saveio::CSaveReader& f, Map& map, ReadValue readValue) {
+    return saveio::ReadKeyedEntries(f, map, kNameUnits, readValue);
 }
 } // namespace
 
@@ -413,7 +397,7 @@ bool SLogicSaveInfo::SetPieceListState(const wchar_t* kind, const wchar_t* name,
 
 // --- binary form ---------------------------------------------------------------------------------------
 
-bool SLogicSaveInfo::Write(std::FILE* file) const {
+bool SLogicSaveInfo::Write(saveio::CSaveWriter& file) const {
     return saveio::WriteText(file, resumeBackName, kNameUnits) &&
            saveio::WriteText(file, returnBackName, kNameUnits) &&
            saveio::WriteInt32(file, hiddenObjectFlag) && saveio::WriteInt32(file, reserved1) &&
@@ -422,7 +406,7 @@ bool SLogicSaveInfo::Write(std::FILE* file) const {
            WriteKeyed(file, complexTasks, WriteItems) && actionTable.Write(file);
 }
 
-bool SLogicSaveInfo::Read(std::FILE* file) {
+bool SLogicSaveInfo::Read(saveio::CSaveReader& file) {
     Clear();
     return saveio::ReadText(file, resumeBackName, kNameUnits) &&
            saveio::ReadText(file, returnBackName, kNameUnits) && saveio::ReadInt32(file, hiddenObjectFlag) &&
@@ -430,4 +414,12 @@ bool SLogicSaveInfo::Read(std::FILE* file) {
            saveio::ReadInt32(file, openTaskCount) && ReadKeyed(file, backCounters, ReadCounters) &&
            ReadKeyed(file, simpleTasks, ReadPairs) && ReadKeyed(file, complexTasks, ReadItems) &&
            actionTable.Read(file);
+}
+
+bool SLogicSaveInfo::Write(std::FILE* file) const {
+    return saveio::WriteRecord(file, *this);
+}
+
+bool SLogicSaveInfo::Read(std::FILE* file) {
+    return saveio::ReadRecord(file, *this);
 }

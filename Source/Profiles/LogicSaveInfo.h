@@ -108,8 +108,11 @@ struct SLogicSaveInfo {
     // Creates the kind's (empty) list when missing; never adds an item.
     bool SetPieceListState(const wchar_t* kind, const wchar_t* name, int32_t state);
 
+    // Written with one call / parsed from the rest of the file read with one call.
     bool Write(std::FILE* file) const;
     bool Read(std::FILE* file);
+    bool Write(saveio::CSaveWriter& out) const;
+    bool Read(saveio::CSaveReader& in);
 
     bool operator==(const SLogicSaveInfo&) const = default;
 };

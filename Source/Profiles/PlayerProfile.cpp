@@ -33,14 +33,14 @@ std::wstring Str(const wchar_t* s) {
     return s ? std::wstring(s) : std::wstring();
 }
 
-bool WriteTextList(std::FILE* f, const std::vector<std::wstring>& list, size_t units) {
+bool WriteTextList(saveio::CSaveWriter& f, const std::vector<std::wstring>& list, size_t units) {
     if (!saveio::WriteInt32(f, static_cast<int32_t>(list.size()))) return false;
     for (const auto& text : list)
         if (!saveio::WriteText(f, text, units)) return false;
     return true;
 }
 
-bool ReadTextList(std::FILE* f, std::vector<std::wstring>& list, size_t units) {
+bool ReadTextList(saveio::CSaveReader& f, std::vector<std::wstring>& list, size_t units) {
     list.clear();
     int32_t count = 0;
     if (!saveio::ReadInt32(f, count)) return false;
@@ -99,7 +99,7 @@ bool CPlayerProfile::RemoveCounter(const wchar_t* itemName) {
     return removed;
 }
 
-bool CPlayerProfile::Write(std::FILE* f) const {
+bool CPlayerProfile::Write(saveio::CSaveWriter& f) const {
     if (name.empty()) return true;
     uint8_t head[kHeadSize];
     saveio::PutInt32(head, kFileVersion);
@@ -153,7 +153,7 @@ bool CPlayerProfile::Write(std::FILE* f) const {
     return WriteTextList(f, seenCutScenes, kLongUnits);
 }
 
-bool CPlayerProfile::Read(std::FILE* f) {
+bool CPlayerProfile::Read(saveio::CSaveReader& f) {
     ResetForNewGame();
     int32_t version = 0;
     if (!saveio::ReadInt32(f, version) || version != kFileVersion) return false;
@@ -176,27 +176,19 @@ bool CPlayerProfile::Read(std::FILE* f) {
 
     // Lists and maps are read entry by entry: a damaged count ends in a short read, never in a large
     // reservation. Of two entries with the same key the first stays.
+    if (!saveio::ReadKeyedEntries(f, backSaves, kShortUnits,
+                                  [](saveio::CSaveReader& r, SBackSaveInfo& back) { return back.Read(r); }))
+        return false;
     int32_t count = 0;
-    if (!saveio::ReadInt32(f, count)) return false;
-    for (int32_t i = 0; i < count; ++i) {
-        std::wstring scene;
-        SBackSaveInfo back;
-        if (!saveio::ReadText(f, scene, kShortUnits) || !back.Read(f)) return false;
-        backSaves.emplace(std::move(scene), std::move(back));
-    }
     if (!saveio::ReadInt32(f, count)) return false;
     for (int32_t i = 0; i < count; ++i) {
         SInventoryEntry e;
         if (!saveio::ReadText(f, e.name, kItemUnits) || !saveio::ReadInt32(f, e.count)) return false;
         inventory.push_back(std::move(e));
     }
-    if (!saveio::ReadInt32(f, count)) return false;
-    for (int32_t i = 0; i < count; ++i) {
-        std::wstring key;
-        int32_t value = 0;
-        if (!saveio::ReadText(f, key, kShortUnits) || !saveio::ReadInt32(f, value)) return false;
-        reservedCounters.emplace(std::move(key), value);
-    }
+    if (!saveio::ReadKeyedEntries(f, reservedCounters, kShortUnits,
+                                  [](saveio::CSaveReader& r, int32_t& v) { return saveio::ReadInt32(r, v); }))
+        return false;
     if (!saveio::ReadInt32(f, reservedValue)) return false;
     if (!ReadTextList(f, diaryPages, kShortUnits)) return false;
     if (!saveio::ReadInt32(f, diaryPage)) return false;
@@ -599,4 +591,12 @@ void CPlayerProfile::ResetBackFloat(const wchar_t* scene, const wchar_t* name, c
 void CPlayerProfile::ResetRegionFloat(const wchar_t* scene, const wchar_t* region, const wchar_t* name,
                                       const wchar_t* altName) {
     if (SBackSaveInfo* back = FindBackSave(scene)) back->RegionResetFloat(region, name, altName);
+}
+
+bool CPlayerProfile::Write(std::FILE* file) const {
+    return saveio::WriteRecord(file, *this);
+}
+
+bool CPlayerProfile::Read(std::FILE* file) {
+    return saveio::ReadRecord(file, *this);
 }

@@ -72,8 +72,11 @@ public:
 
     // The profile file's record at the file's position. A nameless profile writes nothing. Read resets the
     // profile for a new game first; false on another version or any short read.
+    // Written with one call / parsed from the rest of the file read with one call.
     bool Write(std::FILE* file) const;
     bool Read(std::FILE* file);
+    bool Write(saveio::CSaveWriter& out) const;
+    bool Read(saveio::CSaveReader& in);
 
     // Saved scene state, by exact scene name. Setters, puts and removes create a missing scene entry;
     // getters and queries answer false and resets do nothing without one.

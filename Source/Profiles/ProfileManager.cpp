@@ -9,6 +9,7 @@
 #include "KVRCore/Text.h"
 #include "Platform/Platform.h"
 #include "Profiles/ProfileFileName.h"
+#include "Profiles/SaveIo.h"
 #include "WinMain.h"
 
 CProfileManager* g_profileManager = nullptr;
@@ -83,6 +84,10 @@ void CProfileManager::LoadAll() {
         return;
     }
     const std::wstring users = Folder(L"Users");
+    // A save killed mid-write leaves its temporary file; nothing else will ever remove it.
+    if (const int stale = kvrplatform::RemoveStaleTempFiles(users, kDatExt))
+        KVR_LOG_WARNING(L"Profile folder \"%s\": %d unfinished temporary files of earlier saves removed.",
+                        users.c_str(), stale);
     std::vector<long long> times;
     for (const std::wstring& fileName : kvrplatform::ListFiles(users, kDatExt)) {
         const std::wstring path = kvrplatform::JoinPath(users, fileName);
@@ -122,8 +127,10 @@ void CProfileManager::LoadAll() {
 }
 
 int CProfileManager::IndexOf(const std::wstring& name) const {
+    // Entries hold stored names: a name is looked up as its file would give it back.
+    const std::wstring stored = profilefile::StoredName(name);
     for (size_t i = 0; i < m_profiles.size(); ++i)
-        if (kvrcore::EqualsNoCaseAZ(m_profiles[i].name, name)) return static_cast<int>(i);
+        if (kvrcore::EqualsNoCaseAZ(m_profiles[i].name, stored)) return static_cast<int>(i);
     return -1;
 }
 
@@ -145,17 +152,18 @@ int CProfileManager::SelectUser(int index, CPlayerProfile& out) const {
 }
 
 int CProfileManager::IsNameUsed(const std::wstring& name) const {
-    const std::wstring wanted = TrimSpaces(name);
+    const std::wstring wanted = TrimSpaces(profilefile::StoredName(name));
     for (const auto& p : m_profiles)
         if (kvrcore::EqualsNoCaseAZ(TrimSpaces(p.name), wanted)) return 1;
     return 0;
 }
 
 void CProfileManager::SaveUser(const CPlayerProfile& profile) {
-    if (profile.name.empty()) return;
+    if (profilefile::StoredName(profile.name).empty()) return;
     int index = IndexOf(profile.name);
     if (index >= 0) {
         m_profiles[static_cast<size_t>(index)] = profile;
+        m_profiles[static_cast<size_t>(index)].name = profilefile::StoredName(profile.name);
     } else {
         Add(profile);
         index = GetCount() - 1;
@@ -165,6 +173,9 @@ void CProfileManager::SaveUser(const CPlayerProfile& profile) {
 
 int CProfileManager::Add(const CPlayerProfile& profile) {
     m_profiles.push_back(profile);
+    // The player is named as its file will store it (cut to the field, cut at a zero, lone surrogates
+    // replaced), so two names that the file cannot tell apart are one player from the start.
+    m_profiles.back().name = profilefile::StoredName(m_profiles.back().name);
     m_files.emplace_back();
     DeleteFiles(m_profiles.back()); // profile may have been an entry of the list, moved by the push
     return 1;
@@ -248,24 +259,8 @@ bool CProfileManager::WriteProfileFile(const CPlayerProfile& profile, int index)
     const std::wstring users = Folder(L"Users");
     if (users.empty()) return false;
 
-    char* data = nullptr;
-    size_t size = 0;
-    std::FILE* mem = open_memstream(&data, &size);
-    if (!mem) {
-        KVR_LOG_ERROR(L"Profile of \"%s\" cannot be written: out of memory.", profile.name.c_str());
-        return false;
-    }
-    bool ok = profile.Write(mem);
-    ok = (std::fclose(mem) == 0) && ok;
-    if (!ok) {
-        std::free(data);
-        KVR_LOG_ERROR(L"Profile of \"%s\" cannot be written: out of memory.", profile.name.c_str());
-        return false;
-    }
-
     const std::wstring fileName = ChooseFileName(profile, index, users);
     if (fileName.empty()) {
-        std::free(data);
         KVR_LOG_ERROR(L"Profile of \"%s\" cannot be written: no free file name.", profile.name.c_str());
         return false;
     }
@@ -280,7 +275,6 @@ bool CProfileManager::WriteProfileFile(const CPlayerProfile& profile, int index)
             files.erase(std::find(files.begin(), files.end(), fileName));
         } else if (!WriteProfileFile(m_profiles[j], static_cast<int>(j)) || Contains(m_files[j], fileName)) {
             m_writing.pop_back();
-            std::free(data);
             KVR_LOG_ERROR(L"Profile of \"%s\" is not written: file \"%s\" still holds player \"%s\".",
                           profile.name.c_str(), fileName.c_str(), m_profiles[j].name.c_str());
             return false;
@@ -288,10 +282,17 @@ bool CProfileManager::WriteProfileFile(const CPlayerProfile& profile, int index)
     }
     m_writing.pop_back();
 
+    // The whole file is built in memory (after the moves above, which write files of their own) and goes to
+    // disk with one write.
+    saveio::CSaveWriter& bytes = saveio::ThreadWriter();
+    bytes.Clear();
+    if (!profile.Write(bytes)) {
+        KVR_LOG_ERROR(L"Profile of \"%s\" cannot be written: a field does not fit the file.",
+                      profile.name.c_str());
+        return false;
+    }
     const std::wstring path = kvrplatform::JoinPath(users, fileName);
-    ok = kvrplatform::WriteFileAtomic(path, data, size);
-    std::free(data);
-    if (!ok) {
+    if (!kvrplatform::WriteFileAtomic(path, bytes.Data(), bytes.Size())) {
         KVR_LOG_ERROR(L"Profile file \"%s\" cannot be written; the previous file is kept.", path.c_str());
         return false;
     }

@@ -2,43 +2,76 @@
 
 #include <cstring>
 
-#include "KVRCore/Text.h"
 
 namespace saveio {
 
 void PutText(uint8_t* out, const std::wstring& text, size_t units) {
     // Encoded in place: a character that does not fit whole (one unit, or a surrogate pair) ends the text.
     size_t n = 0;
-    auto put = [&](uint32_t u) {
-        out[2 * n] = static_cast<uint8_t>(u);
-        out[2 * n + 1] = static_cast<uint8_t>(u >> 8);
-        ++n;
-    };
     for (wchar_t wc : text) {
         uint32_t c = static_cast<uint32_t>(wc);
-        if (c > 0x10FFFF) c = 0xFFFD;
-        if (c >= 0x10000) {
-            if (n + 2 > units) break;
-            c -= 0x10000;
-            put(0xD800 + (c >> 10));
-            put(0xDC00 + (c & 0x3FF));
-        } else {
-            if (n + 1 > units) break;
-            put(c);
+        if (c < 0x10000) {
+            if (n == units) break;
+            out[2 * n] = static_cast<uint8_t>(c);
+            out[2 * n + 1] = static_cast<uint8_t>(c >> 8);
+            ++n;
+            continue;
         }
+        if (c > 0x10FFFF) {
+            c = 0xFFFD;
+            if (n == units) break;
+            out[2 * n] = static_cast<uint8_t>(c);
+            out[2 * n + 1] = static_cast<uint8_t>(c >> 8);
+            ++n;
+            continue;
+        }
+        if (n + 2 > units) break;
+        c -= 0x10000;
+        const uint32_t high = 0xD800 + (c >> 10), low = 0xDC00 + (c & 0x3FF);
+        out[2 * n] = static_cast<uint8_t>(high);
+        out[2 * n + 1] = static_cast<uint8_t>(high >> 8);
+        out[2 * n + 2] = static_cast<uint8_t>(low);
+        out[2 * n + 3] = static_cast<uint8_t>(low >> 8);
+        n += 2;
     }
     std::memset(out + 2 * n, 0, 2 * (units - n));
 }
 
-std::wstring GetText(const uint8_t* in, size_t units) {
-    char16_t buf[kMaxTextUnits];
+void GetText(const uint8_t* in, size_t units, std::wstring& out) {
+    out.clear();
     size_t n = 0;
-    for (; n < units && n < kMaxTextUnits; ++n) {
-        char16_t c = static_cast<char16_t>(in[2 * n] | (in[2 * n + 1] << 8));
-        if (c == 0) break;
-        buf[n] = c;
+    if (units > kMaxTextUnits) units = kMaxTextUnits;
+    while (n < units && (in[2 * n] | in[2 * n + 1]) != 0) ++n;
+    bool plain = true;
+    for (size_t i = 0; i < n && plain; ++i) plain = (in[2 * i + 1] & 0xF8) != 0xD8;
+    if (plain) {
+        // No surrogate halves: one character per unit.
+        out.resize(n);
+        for (size_t i = 0; i < n; ++i) out[i] = static_cast<wchar_t>(in[2 * i] | (in[2 * i + 1] << 8));
+        return;
     }
-    return kvrcore::Utf16ToWide(std::u16string_view(buf, n));
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t u = static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8));
+        if (u < 0xD800 || u > 0xDFFF) {
+            out += static_cast<wchar_t>(u);
+            continue;
+        }
+        // A pair becomes one character; a lone half becomes U+FFFD.
+        const char16_t next = i + 1 < n ? static_cast<char16_t>(in[2 * i + 2] | (in[2 * i + 3] << 8)) : 0;
+        if (u <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+            out += static_cast<wchar_t>(0x10000 + ((static_cast<uint32_t>(u) - 0xD800) << 10) + (next - 0xDC00));
+            ++i;
+        } else {
+            out += L'\xFFFD';
+        }
+    }
+}
+
+std::wstring GetText(const uint8_t* in, size_t units) {
+    std::wstring out;
+    GetText(in, units, out);
+    return out;
 }
 
 std::wstring FitText(const std::wstring& text, size_t units) {
@@ -48,65 +81,26 @@ std::wstring FitText(const std::wstring& text, size_t units) {
     return GetText(field, units);
 }
 
-void PutFloat(uint8_t* out, float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    PutUInt32(out, bits);
+CSaveWriter& ThreadWriter() {
+    thread_local CSaveWriter writer;
+    return writer;
 }
 
-float GetFloat(const uint8_t* in) {
-    uint32_t bits = GetUInt32(in);
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
+std::vector<uint8_t>& ThreadReadBuffer() {
+    thread_local std::vector<uint8_t> buffer;
+    return buffer;
 }
 
-bool WriteBytes(std::FILE* f, const void* data, size_t size) {
-    return size == 0 || std::fwrite(data, 1, size, f) == size;
-}
-
-bool ReadBytes(std::FILE* f, void* data, size_t size) {
-    return size == 0 || std::fread(data, 1, size, f) == size;
-}
-
-bool WriteInt32(std::FILE* f, int32_t v) {
-    uint8_t b[4];
-    PutInt32(b, v);
-    return WriteBytes(f, b, 4);
-}
-
-bool ReadInt32(std::FILE* f, int32_t& v) {
-    uint8_t b[4];
-    if (!ReadBytes(f, b, 4)) return false;
-    v = GetInt32(b);
-    return true;
-}
-
-bool WriteFloat(std::FILE* f, float v) {
-    uint8_t b[4];
-    PutFloat(b, v);
-    return WriteBytes(f, b, 4);
-}
-
-bool ReadFloat(std::FILE* f, float& v) {
-    uint8_t b[4];
-    if (!ReadBytes(f, b, 4)) return false;
-    v = GetFloat(b);
-    return true;
-}
-
-bool WriteText(std::FILE* f, const std::wstring& text, size_t units) {
-    uint8_t b[2 * kMaxTextUnits];
+bool WriteText(CSaveWriter& w, const std::wstring& text, size_t units) {
     if (units > kMaxTextUnits) return false;
-    PutText(b, text, units);
-    return WriteBytes(f, b, 2 * units);
+    PutText(w.Append(2 * units), text, units);
+    return true;
 }
 
-bool ReadText(std::FILE* f, std::wstring& text, size_t units) {
-    uint8_t b[2 * kMaxTextUnits];
-    if (units > kMaxTextUnits || !ReadBytes(f, b, 2 * units)) return false;
-    text = GetText(b, units);
-    return true;
+bool ReadText(CSaveReader& r, std::wstring& text, size_t units) {
+    const uint8_t* in = units > kMaxTextUnits ? nullptr : r.Take(2 * units);
+    if (in) GetText(in, units, text);
+    return in != nullptr;
 }
 
 } // namespace saveio

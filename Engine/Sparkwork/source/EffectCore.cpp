@@ -1,16 +1,16 @@
-#include "EffectCore.h"
+#include "Sparkwork/source/EffectCore.h"
 
 #include <algorithm>
 #include <string>
 
-#include "Emitters/EmitterCore.h"
+#include "Sparkwork/source/Emitters/EmitterCore.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/Text.h"
-#include "Modifier.h"
-#include "ModifierCollection.h"
-#include "ModifierFactory.h"
+#include "Sparkwork/source/Modifier.h"
+#include "Sparkwork/source/ModifierCollection.h"
+#include "Sparkwork/source/ModifierFactory.h"
 #include "Xml/XmlUtil.h"
-#include "XmlSettings.h"
+#include "Sparkwork/source/XmlSettings.h"
 
 namespace Sparkwork {
 
@@ -24,7 +24,7 @@ CEffectCore::~CEffectCore() {
 void CEffectCore::Initialize() {
     m_alpha = 1.0f;
     m_enabled = true;
-    m_core = nullptr;
+    SetGameCore(nullptr);
     m_elapsed = 0.0f;
     m_workEnd = false;
     m_infinity = 0;
@@ -136,7 +136,7 @@ CModifier* CEffectCore::LoadModifier(TiXmlElement* element) {
 
 CEmitterCore* CEffectCore::GetEmitterInstance(EmitterTypes type, int count) {
     if (type < BasicEmitterType || type > SplineEmitterType) return nullptr;
-    return new CEmitterCore(m_core, count, type);
+    return new CEmitterCore(GetGameCore(), count, type);
 }
 
 CModifier* CEffectCore::GetModifierInstance(ModifierTypes kind) {
@@ -220,7 +220,7 @@ void CEffectCore::Clear() {
 }
 
 CEffectCore* CEffectCore::NewEffect() const {
-    return new CEffectCore(m_core);
+    return new CEffectCore(GetGameCore());
 }
 
 CEffectCore* CEffectCore::Clone() {

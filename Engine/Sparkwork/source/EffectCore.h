@@ -6,10 +6,10 @@
 
 #include <tinyxml.h>
 
-#include "EmitterList.h"
+#include "Sparkwork/source/EmitterList.h"
 #include "KVRCore/KVRMath.h"
-#include "Sparkwork.h"
-#include "Types.h"
+#include "Sparkwork/source/Sparkwork.h"
+#include "Sparkwork/source/Types.h"
 
 namespace kvrgame {
 class CCamera;
@@ -30,8 +30,9 @@ public:
     CEffectCore& operator=(const CEffectCore&) = delete;
 
     void Initialize();
-    void SetGameCore(kvrgame::CGameCore* core) { m_core = core; }
-    kvrgame::CGameCore* GetGameCore() const { return m_core; }
+    // The effect's one game-core pointer (the engine object's, for the engine effect).
+    void SetGameCore(kvrgame::CGameCore* core) { CoreRef() = core; }
+    kvrgame::CGameCore* GetGameCore() const { return const_cast<CEffectCore*>(this)->CoreRef(); }
     // Stored and handed to every emitter (also to those added later).
     void SetCamera(kvrgame::CCamera* camera);
     kvrgame::CCamera* GetCamera() const { return m_camera; }
@@ -83,12 +84,13 @@ public:
 protected:
     // A new, empty effect of the caller's class on the same game core (for Clone).
     virtual CEffectCore* NewEffect() const;
+    // Where the game-core pointer is kept (the engine object's on the drawing side).
+    virtual kvrgame::CGameCore*& CoreRef() { return m_core; }
     // Where the position is kept (the engine object's position on the drawing side).
     virtual void StoreEffectPosition(const kvrmath::Vec3<float>& p) { m_position = p; }
 
     kvrmath::Mat4<float> m_startMatrix;
     float m_alpha = 1.0f;
-    kvrgame::CGameCore* m_core;
     kvrgame::CCamera* m_camera = nullptr;
     bool m_workEnd = false;
     int m_infinity = 0;
@@ -97,6 +99,9 @@ protected:
     std::wstring m_effectName, m_author, m_description;
     float m_elapsed = 0.0f;
     kvrmath::Vec3<float> m_position;
+
+private:
+    kvrgame::CGameCore* m_core; // through CoreRef only
 };
 
 } // namespace Sparkwork

@@ -1,10 +1,10 @@
-#include "EmitterCollection.h"
+#include "Sparkwork/source/EmitterCollection.h"
 
-#include "Emitters/BasicEmitter.h"
+#include "Sparkwork/source/Emitters/BasicEmitter.h"
 
 namespace Sparkwork {
 
-CEmitterCollection::CEmitterCollection() : kvrgame::CBaseGeometryObject(nullptr, 0) {}
+CEmitterCollection::CEmitterCollection(kvrgame::CGameCore* core) : kvrgame::CBaseGeometryObject(core, 0) {}
 
 CEmitterCollection::~CEmitterCollection() = default;
 

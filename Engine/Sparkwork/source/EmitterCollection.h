@@ -1,8 +1,8 @@
 #pragma once
 // The effect's ordered emitter list as an engine geometry object. Abstract: the effect draws and updates.
-#include "EmitterList.h"
+#include "Sparkwork/source/EmitterList.h"
 #include "KVRGame/BaseGeometryObject.h"
-#include "Sparkwork.h"
+#include "Sparkwork/source/Sparkwork.h"
 
 namespace kvrgame {
 class CMouseCursor;
@@ -14,7 +14,7 @@ class CBasicEmitter;
 
 class SPARKWORK_API CEmitterCollection : public kvrgame::CBaseGeometryObject, public virtual CEmitterList {
 public:
-    CEmitterCollection();
+    explicit CEmitterCollection(kvrgame::CGameCore* core = nullptr);
     ~CEmitterCollection() override;
 
     long Render() override = 0;

@@ -1,6 +1,6 @@
-#include "EmitterList.h"
+#include "Sparkwork/source/EmitterList.h"
 
-#include "Emitters/EmitterCore.h"
+#include "Sparkwork/source/Emitters/EmitterCore.h"
 
 namespace Sparkwork {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "Sparkwork.h"
+#include "Sparkwork/source/Sparkwork.h"
 
 namespace Sparkwork {
 

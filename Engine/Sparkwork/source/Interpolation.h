@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Vector2.h"
+#include "Sparkwork/source/Vector2.h"
 
 namespace Sparkwork {
 

@@ -1,7 +1,7 @@
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
-#include "Particle.h"
-#include "XmlSettings.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/XmlSettings.h"
 
 namespace Sparkwork {
 

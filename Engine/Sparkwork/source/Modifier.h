@@ -5,8 +5,8 @@
 
 #include <tinyxml.h>
 
-#include "Sparkwork.h"
-#include "Types.h"
+#include "Sparkwork/source/Sparkwork.h"
+#include "Sparkwork/source/Types.h"
 
 namespace Sparkwork {
 

@@ -1,8 +1,8 @@
-#include "ModifierCollection.h"
+#include "Sparkwork/source/ModifierCollection.h"
 
 #include <algorithm>
 
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "Sparkwork.h"
-#include "Types.h"
+#include "Sparkwork/source/Sparkwork.h"
+#include "Sparkwork/source/Types.h"
 
 namespace Sparkwork {
 

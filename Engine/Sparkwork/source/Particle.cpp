@@ -1,4 +1,4 @@
-#include "Particle.h"
+#include "Sparkwork/source/Particle.h"
 
 namespace Sparkwork {
 

@@ -2,7 +2,7 @@
 // One particle of an emitter: its state and its motion step. Particles live in their emitter's pool for
 // the whole life of its buffers and are reused.
 #include "KVRCore/KVRMath.h"
-#include "Sparkwork.h"
+#include "Sparkwork/source/Sparkwork.h"
 
 namespace Sparkwork {
 

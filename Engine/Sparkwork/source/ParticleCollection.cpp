@@ -1,6 +1,6 @@
-#include "ParticleCollection.h"
+#include "Sparkwork/source/ParticleCollection.h"
 
-#include "Particle.h"
+#include "Sparkwork/source/Particle.h"
 
 namespace Sparkwork {
 

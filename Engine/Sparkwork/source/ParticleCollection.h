@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "Sparkwork.h"
+#include "Sparkwork/source/Sparkwork.h"
 
 namespace kvrgame {
 class CGameCore;

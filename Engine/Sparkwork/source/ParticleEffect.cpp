@@ -1,7 +1,7 @@
-#include "ParticleEffect.h"
+#include "Sparkwork/source/ParticleEffect.h"
 
-#include "Emitters/LineEmitter.h"
-#include "Emitters/SplineEmitter.h"
+#include "Sparkwork/source/Emitters/LineEmitter.h"
+#include "Sparkwork/source/Emitters/SplineEmitter.h"
 #include "KVRCore/RenderSystem.h"
 #include "KVRCore/RenderTypes.h"
 #include "KVRGame/GameCore.h"
@@ -11,7 +11,7 @@ namespace Sparkwork {
 
 CParticleEffect::CParticleEffect() : CParticleEffect(nullptr) {}
 
-CParticleEffect::CParticleEffect(kvrgame::CGameCore* core) : CEmitterCollection(), CEffectCore(core) {}
+CParticleEffect::CParticleEffect(kvrgame::CGameCore* core) : CEmitterCollection(core), CEffectCore(nullptr) {}
 
 CParticleEffect::~CParticleEffect() = default;
 
@@ -27,7 +27,7 @@ int CParticleEffect::LoadEffect(const wchar_t* folder, const wchar_t* file, int 
 }
 
 CBasicEmitter* CParticleEffect::GetEmitterInstance(EmitterTypes type, int count) {
-    kvrgame::CGameCore* core = CEffectCore::GetGameCore();
+    kvrgame::CGameCore* core = GetGameCore();
     switch (type) {
     case BasicEmitterType:
         return new CBasicEmitter(core, count);
@@ -55,7 +55,7 @@ long CParticleEffect::Update(float dt, kvrgame::CMouseCursor* /*cursor*/) {
 
 long CParticleEffect::Render() {
     if (IsEffectWorkEnd()) return 1;
-    kvrgame::CGameCore* core = CEffectCore::GetGameCore();
+    kvrgame::CGameCore* core = GetGameCore();
     kvrcore::CRenderSystem* render = core ? core->GetRender() : nullptr;
     for (CEmitterCore* e : m_emitters) {
         auto* emitter = dynamic_cast<CBasicEmitter*>(e);
@@ -81,7 +81,7 @@ void CParticleEffect::UpdateTempMatrix() {
 }
 
 CEffectCore* CParticleEffect::NewEffect() const {
-    return new CParticleEffect(CEffectCore::GetGameCore());
+    return new CParticleEffect(GetGameCore());
 }
 
 CParticleEffect* CParticleEffect::Clone() {

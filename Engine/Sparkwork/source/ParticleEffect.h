@@ -1,9 +1,9 @@
 #pragma once
 // A particle effect as an engine geometry object: the effect file's emitters (CEffectCore) drawn with the
 // effect's matrix, loaded and unloaded with the scene, moved, faded, stopped and cloned by the program.
-#include "EffectCore.h"
-#include "EmitterCollection.h"
-#include "Emitters/BasicEmitter.h"
+#include "Sparkwork/source/EffectCore.h"
+#include "Sparkwork/source/EmitterCollection.h"
+#include "Sparkwork/source/Emitters/BasicEmitter.h"
 
 namespace Sparkwork {
 
@@ -13,8 +13,9 @@ public:
     explicit CParticleEffect(kvrgame::CGameCore* core);
     ~CParticleEffect() override;
 
-    void SetGameCore(kvrgame::CGameCore* core) { CEffectCore::SetGameCore(core); }
-    kvrgame::CGameCore* GetGameCore() const { return CEffectCore::GetGameCore(); }
+    // One pointer, the engine object's: the same through this class, the effect core and the engine object.
+    void SetGameCore(kvrgame::CGameCore* core) { kvrgame::CBaseObject::SetGameCore(core); }
+    kvrgame::CGameCore* GetGameCore() const { return kvrgame::CBaseObject::GetGameCore(); }
 
     // The effect file, then the models of model emitters take the effect's matrix.
     int LoadEffect(const wchar_t* folder, int infinity, unsigned long flags);
@@ -45,6 +46,7 @@ protected:
     // The engine's matrix, then handed to the model objects of model emitters as their world matrix.
     void UpdateTempMatrix() override;
     CEffectCore* NewEffect() const override;
+    kvrgame::CGameCore*& CoreRef() override { return kvrgame::CBaseObject::m_core; }
     kvrmath::Vec3<float> GetEffectPosition() const override;
     void StoreEffectPosition(const kvrmath::Vec3<float>& p) override;
 };

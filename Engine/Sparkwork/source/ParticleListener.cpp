@@ -1,4 +1,4 @@
-#include "ParticleListener.h"
+#include "Sparkwork/source/ParticleListener.h"
 
 namespace Sparkwork {
 

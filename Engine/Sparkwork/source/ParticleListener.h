@@ -1,6 +1,6 @@
 #pragma once
 // An observer of an emitter's particles (told of each released or each dying particle).
-#include "Sparkwork.h"
+#include "Sparkwork/source/Sparkwork.h"
 
 namespace Sparkwork {
 

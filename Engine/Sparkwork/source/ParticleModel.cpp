@@ -1,4 +1,4 @@
-#include "ParticleModel.h"
+#include "Sparkwork/source/ParticleModel.h"
 
 #include "KVRGame/StaticObject3D.h"
 

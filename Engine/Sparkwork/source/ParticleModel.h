@@ -1,7 +1,7 @@
 #pragma once
 // A particle drawn as a small model: every model particle of an emitter draws the emitter's one model
 // object (which the emitter owns) at its own placement.
-#include "Particle.h"
+#include "Sparkwork/source/Particle.h"
 
 namespace kvrgame {
 class CStaticObject3D;

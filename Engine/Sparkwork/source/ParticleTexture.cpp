@@ -1,4 +1,4 @@
-#include "ParticleTexture.h"
+#include "Sparkwork/source/ParticleTexture.h"
 
 namespace Sparkwork {
 

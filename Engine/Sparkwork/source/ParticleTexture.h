@@ -1,6 +1,6 @@
 #pragma once
 // A textured quad particle. The emitter writes its quad into the vertex arrays; the particle draws nothing.
-#include "Particle.h"
+#include "Sparkwork/source/Particle.h"
 
 namespace Sparkwork {
 

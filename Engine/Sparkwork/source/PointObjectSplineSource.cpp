@@ -1,4 +1,4 @@
-#include "PointObjectSplineSource.h"
+#include "Sparkwork/source/PointObjectSplineSource.h"
 
 #include "KVRGame/PointObject3D.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Spline points read from a point model of the engine (kvrgame::CPointObject3D): the file's first point
 // model for an empty name, else the named one; the points in model order, without the stored placement.
-#include "SplinePointSource.h"
+#include "Sparkwork/source/SplinePointSource.h"
 
 namespace kvrgame {
 class CGameCore;

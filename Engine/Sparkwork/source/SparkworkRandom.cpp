@@ -1,4 +1,4 @@
-#include "SparkworkRandom.h"
+#include "Sparkwork/source/SparkworkRandom.h"
 
 #include <ctime>
 

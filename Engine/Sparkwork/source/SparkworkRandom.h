@@ -2,7 +2,7 @@
 // The library's own 15-bit generator. Every emitter constructor reseeds it from the clock (seconds);
 // tests switch the reseed off and seed it themselves to get a repeatable particle sequence.
 #include "KVRCore/Random.h"
-#include "Sparkwork.h"
+#include "Sparkwork/source/Sparkwork.h"
 
 namespace Sparkwork {
 

@@ -1,7 +1,7 @@
-#include "SplineCurves.h"
+#include "Sparkwork/source/SplineCurves.h"
 
 #include "Xml/XmlUtil.h"
-#include "XmlSettings.h"
+#include "Sparkwork/source/XmlSettings.h"
 
 namespace Sparkwork {
 

@@ -2,7 +2,7 @@
 // Reading the point-by-point curves of the spline modifiers.
 #include <tinyxml.h>
 
-#include "Interpolation.h"
+#include "Sparkwork/source/Interpolation.h"
 
 namespace Sparkwork {
 

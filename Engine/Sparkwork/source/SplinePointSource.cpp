@@ -1,4 +1,4 @@
-#include "SplinePointSource.h"
+#include "Sparkwork/source/SplinePointSource.h"
 
 namespace Sparkwork {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "KVRCore/KVRMath.h"
-#include "Sparkwork.h"
+#include "Sparkwork/source/Sparkwork.h"
 
 namespace Sparkwork {
 

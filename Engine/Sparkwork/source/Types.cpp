@@ -1,4 +1,4 @@
-#include "Types.h"
+#include "Sparkwork/source/Types.h"
 
 #include <cstring>
 

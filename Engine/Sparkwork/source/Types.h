@@ -2,7 +2,7 @@
 // Kinds of emitter, particle and modifier, and the effect file's names for the modifier kinds.
 #include <string>
 
-#include "Sparkwork.h"
+#include "Sparkwork/source/Sparkwork.h"
 
 namespace Sparkwork {
 

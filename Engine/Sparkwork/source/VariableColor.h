@@ -1,6 +1,6 @@
 #pragma once
-#include "ColorFloat3.h"
-#include "Sparkwork.h"
+#include "Sparkwork/source/ColorFloat3.h"
+#include "Sparkwork/source/Sparkwork.h"
 
 namespace Sparkwork {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A setting with a random variation: each new particle gets value + RandomOffset(variation).
-#include "Sparkwork.h"
+#include "Sparkwork/source/Sparkwork.h"
 
 namespace Sparkwork {
 

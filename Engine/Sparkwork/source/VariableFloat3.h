@@ -1,6 +1,6 @@
 #pragma once
 #include "KVRCore/KVRMath.h"
-#include "Sparkwork.h"
+#include "Sparkwork/source/Sparkwork.h"
 
 namespace Sparkwork {
 

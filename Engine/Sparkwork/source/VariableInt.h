@@ -1,5 +1,5 @@
 #pragma once
-#include "Sparkwork.h"
+#include "Sparkwork/source/Sparkwork.h"
 
 namespace Sparkwork {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A point of a curve: position along the particle's life (x) and value (y).
-#include "Sparkwork.h"
+#include "Sparkwork/source/Sparkwork.h"
 
 namespace Sparkwork {
 

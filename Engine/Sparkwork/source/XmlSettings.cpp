@@ -1,4 +1,4 @@
-#include "XmlSettings.h"
+#include "Sparkwork/source/XmlSettings.h"
 
 #include "Xml/XmlUtil.h"
 

@@ -5,12 +5,12 @@
 
 #include <tinyxml.h>
 
-#include "ColorFloat3.h"
+#include "Sparkwork/source/ColorFloat3.h"
 #include "KVRCore/KVRMath.h"
-#include "VariableColor.h"
-#include "VariableFloat.h"
-#include "VariableFloat3.h"
-#include "VariableInt.h"
+#include "Sparkwork/source/VariableColor.h"
+#include "Sparkwork/source/VariableFloat.h"
+#include "Sparkwork/source/VariableFloat3.h"
+#include "Sparkwork/source/VariableInt.h"
 
 namespace Sparkwork::xml {
 

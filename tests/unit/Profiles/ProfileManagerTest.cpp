@@ -497,3 +497,53 @@ TEST(ProfileFileName, EncodingTable) {
     EXPECT_FALSE(profilefile::IsShortened(Repeat(L'n', 236), L".dat"));
     EXPECT_TRUE(profilefile::IsShortened(Repeat(L'n', 237), L".dat"));
 }
+
+// Two typed names that one profile file cannot tell apart are one player: the second is already used and
+// saving it updates the first. After a restart every player and every file is still there.
+TEST_F(ProfileManagerTest, NamesTheFileCannotTellApartAreOnePlayer) {
+    const std::wstring a260 = Repeat(L'a', 260);
+    struct Case {
+        std::wstring first, second;
+        bool same;
+    };
+    const Case cases[] = {
+        {a260, a260 + L"b", true},                                  // cut to the stored width
+        {a260 + L"x", a260 + L"y", true},                           // both past the width
+        {Repeat(L'a', 259) + L"x", Repeat(L'a', 259) + L"y", false}, // differ inside the width
+        {std::wstring(L"ab\0cd", 5), L"ab", true},                  // cut at a zero
+        {std::wstring(L"ab\0cd", 5), std::wstring(L"ab\0xy", 5), true},
+        {std::wstring(L"x") + wchar_t(0xD800), L"x\uFFFD", true}, // lone surrogate replaced
+        {std::wstring(L"x") + wchar_t(0xDFFF) + L"y", L"x\uFFFDy", true},
+        {L"Anna", L"ANNA", true},
+        {L"\u00c5sa", L"\u00e5sa", false}, // only A to Z fold
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kvrcore::WideToUtf8(c.second));
+        fs::remove_all(base);
+        fs::create_directories(base);
+        {
+            auto m = Manager();
+            m->SaveUser(Named(c.first, 1));
+            EXPECT_EQ(m->IsNameUsed(c.second), c.same ? 1 : 0);
+            CPlayerProfile found;
+            EXPECT_EQ(m->FindUser(c.second, found) >= 0, c.same);
+            m->SaveUser(Named(c.second, 2));
+            EXPECT_EQ(m->GetCount(), c.same ? 1 : 2);
+            for (int i = 0; i < m->GetCount(); ++i)
+                EXPECT_EQ(m->GetProfile(i).name, profilefile::StoredName(m->GetProfile(i).name))
+                    << "a listed name is the name its file stores";
+        }
+        const size_t players = c.same ? 1 : 2;
+        EXPECT_EQ(UserFiles().size(), players);
+        auto m = Manager();
+        ASSERT_EQ(m->GetCount(), static_cast<int>(players));
+        CPlayerProfile p;
+        ASSERT_GE(m->FindUser(c.second, p), 0);
+        EXPECT_EQ(p.ghostCount, 2);
+        if (!c.same) {
+            ASSERT_GE(m->FindUser(c.first, p), 0);
+            EXPECT_EQ(p.ghostCount, 1);
+        }
+        EXPECT_EQ(UserFiles().size(), players) << "nothing was merged away at the restart";
+    }
+}

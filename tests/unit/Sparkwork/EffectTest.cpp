@@ -1,16 +1,16 @@
 // The effect: reading effect folders (good and bad), running, stopping, pre-warming, moving and cloning.
 #include <gtest/gtest.h>
 
-#include "EffectCore.h"
+#include "Sparkwork/source/EffectCore.h"
 #include "EmitterTestUtil.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRFileSystem/FileSystem.h"
-#include "SplinePointSource.h"
+#include "Sparkwork/source/SplinePointSource.h"
 #include <set>
-#include "Modifier.h"
-#include "ModifierCollection.h"
-#include "Modifiers/LinearGravityModifier.h"
-#include "Modifiers/OpacityModifier.h"
+#include "Sparkwork/source/Modifier.h"
+#include "Sparkwork/source/ModifierCollection.h"
+#include "Sparkwork/source/Modifiers/LinearGravityModifier.h"
+#include "Sparkwork/source/Modifiers/OpacityModifier.h"
 
 using namespace Sparkwork;
 using namespace sparkwork_test;

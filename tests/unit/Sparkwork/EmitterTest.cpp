@@ -6,10 +6,10 @@
 
 #include "EmitterTestUtil.h"
 #include "KVRCore/DebugLog.h"
-#include "ModifierCollection.h"
-#include "Modifiers/OpacityModifier.h"
-#include "Modifiers/RotationModifier.h"
-#include "ParticleCollection.h"
+#include "Sparkwork/source/ModifierCollection.h"
+#include "Sparkwork/source/Modifiers/OpacityModifier.h"
+#include "Sparkwork/source/Modifiers/RotationModifier.h"
+#include "Sparkwork/source/ParticleCollection.h"
 
 using namespace Sparkwork;
 using namespace sparkwork_test;

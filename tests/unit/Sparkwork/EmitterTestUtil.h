@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Emitters/EmitterCore.h"
-#include "ParticleCollection.h"
-#include "ParticleListener.h"
-#include "ParticleTexture.h"
+#include "Sparkwork/source/Emitters/EmitterCore.h"
+#include "Sparkwork/source/ParticleCollection.h"
+#include "Sparkwork/source/ParticleListener.h"
+#include "Sparkwork/source/ParticleTexture.h"
 #include "SparkworkTestUtil.h"
 
 namespace sparkwork_test {

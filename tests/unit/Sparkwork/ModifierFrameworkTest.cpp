@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "ModifierCollection.h"
-#include "ModifierFactory.h"
-#include "Modifiers/LinearGravityModifier.h"
-#include "Modifiers/RotationModifier.h"
-#include "ParticleTexture.h"
+#include "Sparkwork/source/ModifierCollection.h"
+#include "Sparkwork/source/ModifierFactory.h"
+#include "Sparkwork/source/Modifiers/LinearGravityModifier.h"
+#include "Sparkwork/source/Modifiers/RotationModifier.h"
+#include "Sparkwork/source/ParticleTexture.h"
 #include "SparkworkTestUtil.h"
-#include "Types.h"
+#include "Sparkwork/source/Types.h"
 
 using namespace Sparkwork;
 using sparkwork_test::XmlDoc;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ParticleCollection.h"
-#include "ParticleTexture.h"
+#include "Sparkwork/source/ParticleCollection.h"
+#include "Sparkwork/source/ParticleTexture.h"
 
 using namespace Sparkwork;
 using V3 = kvrmath::Vec3<float>;

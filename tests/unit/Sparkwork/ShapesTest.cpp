@@ -6,7 +6,7 @@
 
 #include "EmitterTestUtil.h"
 #include "KVRCore/DebugLog.h"
-#include "SplinePointSource.h"
+#include "Sparkwork/source/SplinePointSource.h"
 
 using namespace Sparkwork;
 using namespace sparkwork_test;

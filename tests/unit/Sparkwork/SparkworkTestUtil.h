@@ -8,7 +8,7 @@
 #include <tinyxml.h>
 
 #include "KVRCore/Random.h"
-#include "SparkworkRandom.h"
+#include "Sparkwork/source/SparkworkRandom.h"
 #include "Xml/XmlUtil.h"
 
 namespace sparkwork_test {

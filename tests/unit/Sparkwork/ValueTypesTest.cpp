@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "ColorFloat3.h"
+#include "Sparkwork/source/ColorFloat3.h"
 #include "SparkworkTestUtil.h"
-#include "VariableColor.h"
-#include "VariableFloat.h"
-#include "VariableFloat3.h"
-#include "VariableInt.h"
-#include "Vector2.h"
+#include "Sparkwork/source/VariableColor.h"
+#include "Sparkwork/source/VariableFloat.h"
+#include "Sparkwork/source/VariableFloat3.h"
+#include "Sparkwork/source/VariableInt.h"
+#include "Sparkwork/source/Vector2.h"
 
 using namespace Sparkwork;
 using sparkwork_test::ScopedSeed;

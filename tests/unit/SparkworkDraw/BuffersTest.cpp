@@ -5,10 +5,10 @@
 #include "DrawEnv.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRGame/StaticObject3D.h"
-#include "Particle.h"
-#include "ParticleCollection.h"
-#include "ParticleEffect.h"
-#include "ParticleModel.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/ParticleCollection.h"
+#include "Sparkwork/source/ParticleEffect.h"
+#include "Sparkwork/source/ParticleModel.h"
 #include "Xml/XmlUtil.h"
 
 using namespace Sparkwork;
@@ -354,3 +354,34 @@ TEST_F(Buffers, MovingTheEffectShiftsLiveParticlesSoTheyStayInPlace) {
 }
 
 } // namespace
+
+// Scenes hold effects and emitters as engine objects: the game core set or read through that base is the
+// one the effect and its emitters work with, and the one clones and new emitters get.
+TEST_F(Buffers, OneGameCoreThroughEveryBase) {
+    AddEffect(L"Test\\Core", EffectXml(EmitterXml(20)));
+    CParticleEffect effect(core.get());
+    kvrgame::CBaseObject& object = effect;
+    CEffectCore& simulation = effect;
+    EXPECT_EQ(object.GetGameCore(), core.get());
+    EXPECT_EQ(simulation.GetGameCore(), core.get());
+
+    object.SetGameCore(nullptr);
+    EXPECT_EQ(effect.GetGameCore(), nullptr);
+    EXPECT_EQ(simulation.GetGameCore(), nullptr);
+    object.SetGameCore(core.get());
+    ASSERT_EQ(effect.LoadEffect(const_cast<wchar_t*>(L"Test\\Core"), 0, 11), 1) << "emitters need the core";
+    CBasicEmitter* e = effect.GetEmitter(0);
+    ASSERT_NE(e, nullptr);
+    kvrgame::CBaseObject& emitterObject = *e;
+    CEmitterCore& emitterSimulation = *e;
+    EXPECT_EQ(emitterObject.GetGameCore(), core.get());
+    EXPECT_EQ(emitterSimulation.GetGameCore(), core.get());
+    emitterObject.SetGameCore(nullptr);
+    EXPECT_EQ(emitterSimulation.GetGameCore(), nullptr);
+    emitterObject.SetGameCore(core.get());
+
+    std::unique_ptr<CParticleEffect> copy(effect.Clone());
+    EXPECT_EQ(static_cast<kvrgame::CBaseObject&>(*copy).GetGameCore(), core.get());
+    ASSERT_NE(copy->GetEmitter(0), nullptr);
+    EXPECT_EQ(static_cast<kvrgame::CBaseObject&>(*copy->GetEmitter(0)).GetGameCore(), core.get());
+}

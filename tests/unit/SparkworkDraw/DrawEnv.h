@@ -19,7 +19,7 @@
 #include "KVRCore/WindowSystem.h"
 #include "KVRFileSystem/FileSystem.h"
 #include "KVRGame/GameCore.h"
-#include "SparkworkRandom.h"
+#include "Sparkwork/source/SparkworkRandom.h"
 
 namespace swdraw {
 

@@ -9,8 +9,8 @@
 
 #include "DrawEnv.h"
 #include "KVRCore/DebugLog.h"
-#include "Particle.h"
-#include "ParticleEffect.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/ParticleEffect.h"
 
 using namespace Sparkwork;
 

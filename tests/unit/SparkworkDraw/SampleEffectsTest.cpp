@@ -2,15 +2,15 @@
 #include <set>
 
 #include "DrawEnv.h"
-#include "Emitters/LineEmitter.h"
-#include "Emitters/SplineEmitter.h"
+#include "Sparkwork/source/Emitters/LineEmitter.h"
+#include "Sparkwork/source/Emitters/SplineEmitter.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRGame/StaticObject3D.h"
-#include "Modifier.h"
-#include "ModifierCollection.h"
-#include "ParticleCollection.h"
-#include "ParticleEffect.h"
-#include "ParticleModel.h"
+#include "Sparkwork/source/Modifier.h"
+#include "Sparkwork/source/ModifierCollection.h"
+#include "Sparkwork/source/ParticleCollection.h"
+#include "Sparkwork/source/ParticleEffect.h"
+#include "Sparkwork/source/ParticleModel.h"
 
 using namespace Sparkwork;
 

@@ -1,4 +1,4 @@
-#include "BasicEmitter.h"
+#include "Sparkwork/source/Emitters/BasicEmitter.h"
 
 #include <cstring>
 
@@ -7,9 +7,9 @@
 #include "KVRCore/RenderTypes.h"
 #include "KVRGame/GameCore.h"
 #include "KVRGame/StaticObject3D.h"
-#include "Particle.h"
-#include "ParticleModel.h"
-#include "ParticleTexture.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/ParticleModel.h"
+#include "Sparkwork/source/ParticleTexture.h"
 
 namespace Sparkwork {
 
@@ -32,7 +32,7 @@ CBasicEmitter::CBasicEmitter(kvrgame::CGameCore* core, int count)
     : CBasicEmitter(core, count, BasicEmitterType) {}
 
 CBasicEmitter::CBasicEmitter(kvrgame::CGameCore* core, int count, EmitterTypes type)
-    : kvrgame::CBaseGeometryObject(nullptr, 0), CEmitterCore(core, count, type) {
+    : kvrgame::CBaseGeometryObject(core, 0), CEmitterCore(nullptr, count, type) {
     kvrgame::CBaseGeometryObject::SetScale({1.0f, 1.0f, 1.0f});
     kvrgame::CBaseGeometryObject::SetPosition3D({0.0f, 0.0f, 0.0f});
     SetAngleAxisX(0.0f);

@@ -3,7 +3,7 @@
 // the shared model of model particles, or the texture, vertex declaration, render settings and the three
 // vertex buffers of texture particles (stream 0 positions and texture coordinates, stream 1 the normal
 // colours, the overlay colours for the second pass).
-#include "EmitterCore.h"
+#include "Sparkwork/source/Emitters/EmitterCore.h"
 #include "KVRCore/Texture.h"
 #include "KVRCore/VertexBuffer.h"
 #include "KVRGame/BaseGeometryObject.h"
@@ -43,8 +43,9 @@ public:
     void SetName(const std::wstring& name) override { CEmitterCore::SetName(name); }
     void SetOwnerPosition(const kvrmath::Vec3<float>& p) override;
 
-    void SetGameCore(kvrgame::CGameCore* core) { CEmitterCore::SetGameCore(core); }
-    kvrgame::CGameCore* GetGameCore() const { return CEmitterCore::GetGameCore(); }
+    // One pointer, the engine object's: the same through this class, the emitter core and the engine object.
+    void SetGameCore(kvrgame::CGameCore* core) { kvrgame::CBaseObject::SetGameCore(core); }
+    kvrgame::CGameCore* GetGameCore() const { return kvrgame::CBaseObject::GetGameCore(); }
 
     CBasicEmitter* Clone() override;
 
@@ -64,6 +65,7 @@ protected:
     CBasicEmitter(kvrgame::CGameCore* core, int count, EmitterTypes type);
     kvrmath::Vec3<float> GetOwnerPosition() const override;
     float GetOwnerAngleY() const override;
+    kvrgame::CGameCore*& CoreRef() override { return kvrgame::CBaseObject::m_core; }
     CParticle* CreateParticle() override;
     int LoadDrawResources(unsigned long flags) override;
     int CreateDeviceBuffers(unsigned long flags) override;

@@ -1,19 +1,20 @@
-#include "EmitterCore.h"
+#include "Sparkwork/source/Emitters/EmitterCore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "KVRCore/DebugLog.h"
-#include "Modifier.h"
-#include "ModifierCollection.h"
-#include "Particle.h"
-#include "ParticleCollection.h"
-#include "ParticleListener.h"
-#include "ParticleTexture.h"
-#include "SparkworkRandom.h"
-#include "SplinePointSource.h"
+#include "Sparkwork/source/Modifier.h"
+#include "Sparkwork/source/ModifierCollection.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/ParticleCollection.h"
+#include "Sparkwork/source/ParticleListener.h"
+#include "Sparkwork/source/ParticleTexture.h"
+#include "Sparkwork/source/SparkworkRandom.h"
+#include "Sparkwork/source/SplinePointSource.h"
 #include "Xml/XmlUtil.h"
-#include "XmlSettings.h"
+#include "Sparkwork/source/XmlSettings.h"
 
 namespace Sparkwork {
 
@@ -43,8 +44,8 @@ float Rnd01() {
 } // namespace
 
 CEmitterCore::CEmitterCore(kvrgame::CGameCore* core, int count, EmitterTypes type)
-    : m_core(core), m_emitterType(type), m_pool(new ParticleCollection(core, count)),
-      m_live(new std::vector<CParticle*>()), m_modifiers(new ModifierCollection()) {
+    : m_emitterType(type), m_pool(new ParticleCollection(core, count)), m_live(new std::vector<CParticle*>()),
+      m_modifiers(new ModifierCollection()), m_core(core) {
     ReseedSparkworkRandom();
 }
 
@@ -358,12 +359,22 @@ long CEmitterCore::Update(float dt) {
     m_quadCount = 0;
     if (m_live->empty()) return 0;
 
-    const bool writeQuads = m_particleType == TextureParticleType && HasVertexArrays();
+    // Quads go to the arrays in list order; a list longer than the arrays (never built that way) writes
+    // the quads that fit.
+    const int quadRoom = m_particleType == TextureParticleType && HasVertexArrays()
+                             ? static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(m_pool->Count(), 0)),
+                                                                 m_vertices.size() / 6))
+                             : 0;
+    ModifierCollection& modifiers = *m_modifiers;
+    const int modifierCount = modifiers.Count();
     int quad = 0;
     std::vector<CParticle*>& live = *m_live;
+    const size_t count = live.size();
     size_t kept = 0;
-    for (size_t i = 0; i < live.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         CParticle* p = live[i];
+        // The particles are separate objects: ask for the next ones while this one is worked on.
+        if (i + 4 < count) __builtin_prefetch(live[i + 4]);
         if (p->alive) {
             if (p->lifeTime <= p->age + dt) {
                 p->alive = false;
@@ -372,11 +383,12 @@ long CEmitterCore::Update(float dt) {
                 --m_liveCount;
                 continue; // erased; the particles behind it keep their order
             }
-            m_modifiers->RunProcessors(dt, p);
+            for (int m = 0; m < modifierCount; ++m)
+                if (CModifier* modifier = modifiers[m]) modifier->Process(dt, p);
             p->opacity *= m_alpha;
             p->opacityOverlay *= m_alpha;
             p->Update(dt, 0);
-            if (writeQuads) setNewPos(p, quad);
+            if (quad < quadRoom) WriteQuad(*p, quad++);
         }
         live[kept++] = p;
     }
@@ -535,45 +547,44 @@ void CEmitterCore::PlaceOnSpline(CParticle* p) {
 // ---------------------------------------------------------------------------------------------------------
 // Quads
 
-uint32_t CEmitterCore::ChannelByte(float c) {
-    if (c >= 1.0f) return 255u;
-    if (!(c > 0.0f)) return 0u; // also NaN
-    return static_cast<uint32_t>(c * 255.0f + 0.5f);
-}
-
 void CEmitterCore::setNewPos(CParticle* p, int& index) {
     if (!p || index < 0 || index >= m_pool->Count()) return;
-    const size_t base = static_cast<size_t>(index) * 6;
-    if (base + 6 > m_vertices.size()) return;
+    if (static_cast<size_t>(index) * 6 + 6 > m_vertices.size()) return;
+    WriteQuad(*p, index);
+    ++index;
+}
 
-    const float hw = static_cast<float>(m_textureWidth / 2) * p->scale.x;
-    const float hh = static_cast<float>(m_textureHeight / 2) * p->scale.z;
+void CEmitterCore::WriteQuad(const CParticle& p, int index) {
+    const float hw = static_cast<float>(m_textureWidth / 2) * p.scale.x;
+    const float hh = static_cast<float>(m_textureHeight / 2) * p.scale.z;
     kvrmath::Vec3<float> U, V;
     if (m_speedDirection) {
-        U = p->direction;
+        U = p.direction;
         U.Normalize();
         V = {-U.z, 0.0f, U.x};
     } else {
-        const float c = std::cos(p->angle), s = std::sin(p->angle);
+        const float c = std::cos(p.angle), s = std::sin(p.angle);
         U = {c, 0.0f, s};
         V = {-s, 0.0f, c};
     }
+    const size_t base = static_cast<size_t>(index) * 6;
+    SParticleVertex* v = m_vertices.data() + base;
     for (int k = 0; k < 6; ++k) {
         const float A = kCornerA[k] * hw;
         const float B = kCornerB[k] * hh;
-        SParticleVertex& v = m_vertices[base + static_cast<size_t>(k)];
-        v.x = p->position.x + A * V.x + B * U.x;
-        v.y = p->position.y + A * V.y + B * U.y;
-        v.z = p->position.z + A * V.z + B * U.z;
+        v[k].x = p.position.x + A * V.x + B * U.x;
+        v[k].y = p.position.y + A * V.y + B * U.y;
+        v[k].z = p.position.z + A * V.z + B * U.z;
     }
-    const uint32_t normal = ChannelByte(p->opacity) << 24 | ChannelByte(p->color.red) << 16 |
-                            ChannelByte(p->color.green) << 8 | ChannelByte(p->color.blue);
-    const uint32_t overlay = ChannelByte(p->opacityOverlay) << 24 | 0x00FFFFFFu;
+    const uint32_t normal = ChannelByte(p.opacity) << 24 | ChannelByte(p.color.red) << 16 |
+                            ChannelByte(p.color.green) << 8 | ChannelByte(p.color.blue);
+    const uint32_t overlay = ChannelByte(p.opacityOverlay) << 24 | 0x00FFFFFFu;
+    uint32_t* n = m_normalColors.data() + base;
+    uint32_t* o = m_overlayColors.data() + base;
     for (int k = 0; k < 6; ++k) {
-        m_normalColors[base + static_cast<size_t>(k)] = normal;
-        m_overlayColors[base + static_cast<size_t>(k)] = overlay;
+        n[k] = normal;
+        o[k] = overlay;
     }
-    ++index;
 }
 
 bool CEmitterCore::NeedOpacityNormalToRender() const {
@@ -592,7 +603,7 @@ bool CEmitterCore::NeedOpacityOverlayToRender() const {
 // Copies, counts, positions
 
 CEmitterCore* CEmitterCore::Clone() {
-    auto* target = new CEmitterCore(m_core, m_pool->Count(), m_emitterType);
+    auto* target = new CEmitterCore(GetGameCore(), m_pool->Count(), m_emitterType);
     CloneInto(target);
     return target;
 }
@@ -645,7 +656,7 @@ void CEmitterCore::CloneBaseSettings(CEmitterCore* t) {
     t->m_effectFolder = m_effectFolder;
     t->m_particlesPerTick = m_particlesPerTick;
     t->m_ticksPerSecond = m_ticksPerSecond;
-    t->m_core = m_core;
+    t->SetGameCore(GetGameCore());
     t->m_textureWidth = m_textureWidth; // the same texture reloads with the same size
     t->m_textureHeight = m_textureHeight;
     t->m_liveCount = 0;

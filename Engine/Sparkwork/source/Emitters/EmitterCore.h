@@ -13,12 +13,12 @@
 #include <tinyxml.h>
 
 #include "KVRCore/KVRMath.h"
-#include "Sparkwork.h"
-#include "Types.h"
-#include "VariableColor.h"
-#include "VariableFloat.h"
-#include "VariableFloat3.h"
-#include "VariableInt.h"
+#include "Sparkwork/source/Sparkwork.h"
+#include "Sparkwork/source/Types.h"
+#include "Sparkwork/source/VariableColor.h"
+#include "Sparkwork/source/VariableFloat.h"
+#include "Sparkwork/source/VariableFloat3.h"
+#include "Sparkwork/source/VariableInt.h"
 
 namespace kvrgame {
 class CCamera;
@@ -96,11 +96,12 @@ public:
     void SetParticleType(ParticleTypes type);
     void SetIsWorkEnd(bool stop) { m_stop = stop; }
     bool GetIsWorkEnd() const { return m_stop; }
-    void SetGameCore(kvrgame::CGameCore* core) { m_core = core; }
+    // The emitter's one game-core pointer (the engine object's, for the engine emitters).
+    void SetGameCore(kvrgame::CGameCore* core) { CoreRef() = core; }
     // Kept for the drawing side; the simulation does not read it.
     virtual void SetCamera(kvrgame::CCamera* camera) { m_camera = camera; }
     kvrgame::CCamera* GetCamera() const { return m_camera; }
-    kvrgame::CGameCore* GetGameCore() const { return m_core; }
+    kvrgame::CGameCore* GetGameCore() const { return const_cast<CEmitterCore*>(this)->CoreRef(); }
 
     // ---- what the owner writes before every update
     void SetOwnerEnabled(bool enabled) { m_ownerEnabled = enabled; }
@@ -192,7 +193,11 @@ public:
     void SetDieListener(CParticleListener* listener);
 
     // A colour channel as the vertex colour byte: 255 from 1 up, 0 from 0 down (and for NaN).
-    static uint32_t ChannelByte(float c);
+    static uint32_t ChannelByte(float c) {
+        if (c >= 1.0f) return 255u;
+        if (!(c > 0.0f)) return 0u; // also NaN
+        return static_cast<uint32_t>(c * 255.0f + 0.5f);
+    }
 
 protected:
     virtual void NextParticleParameters(CParticle* p);
@@ -201,9 +206,14 @@ protected:
     void InitParticleType(ParticleTypes type);
     bool NeedOpacityNormalToRender() const;
     bool NeedOpacityOverlayToRender() const;
+    // The particle's quad at that place of the arrays (and the index moved on); nothing outside them.
     void setNewPos(CParticle* p, int& index);
+    // The particle's quad at a place the arrays hold.
+    void WriteQuad(const CParticle& p, int index);
 
     // ---- hooks for the drawing side
+    // Where the game-core pointer is kept.
+    virtual kvrgame::CGameCore*& CoreRef() { return m_core; }
     virtual kvrmath::Vec3<float> GetOwnerPosition() const { return m_ownerPosition; }
     virtual float GetOwnerAngleY() const { return m_ownerAngleY; }
     // A new particle of the emitter's particle type for the pool; null when there is none to make
@@ -226,7 +236,6 @@ protected:
     void ApplyStartOffset(kvrmath::Vec3<float>& start);
     void RunTicks(float dt);
 
-    kvrgame::CGameCore* m_core;
     kvrgame::CCamera* m_camera = nullptr;
     bool m_stop = false;
     float m_alpha = 1.0f;
@@ -259,6 +268,9 @@ protected:
     std::vector<uint32_t> m_normalColors;
     std::vector<uint32_t> m_overlayColors;
     int m_quadCount = 0;
+
+private:
+    kvrgame::CGameCore* m_core; // through CoreRef only
 };
 
 } // namespace Sparkwork

@@ -1,4 +1,4 @@
-#include "LineEmitter.h"
+#include "Sparkwork/source/Emitters/LineEmitter.h"
 
 namespace Sparkwork {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The line emitter: particles start at random points of a line in the x-z plane around the emitter's
 // position (Length, Angle), optionally with a velocity across the line (Rectilinear, EmitBothWays).
-#include "BasicEmitter.h"
+#include "Sparkwork/source/Emitters/BasicEmitter.h"
 
 namespace Sparkwork {
 

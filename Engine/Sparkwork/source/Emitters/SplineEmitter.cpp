@@ -1,4 +1,4 @@
-#include "SplineEmitter.h"
+#include "Sparkwork/source/Emitters/SplineEmitter.h"
 
 namespace Sparkwork {
 

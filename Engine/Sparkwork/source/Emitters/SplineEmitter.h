@@ -1,8 +1,8 @@
 #pragma once
 // The spline emitter: particles start at the points, or on the segments, of a polyline read from a point
 // model of the engine (SplineFileName, SplineName, FromPoints, ClosedSpline).
-#include "BasicEmitter.h"
-#include "PointObjectSplineSource.h"
+#include "Sparkwork/source/Emitters/BasicEmitter.h"
+#include "Sparkwork/source/PointObjectSplineSource.h"
 
 namespace Sparkwork {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Colour through three points: initial, middle (at MiddlePosition of the life), final.
-#include "ColorFloat3.h"
-#include "Modifier.h"
+#include "Sparkwork/source/ColorFloat3.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

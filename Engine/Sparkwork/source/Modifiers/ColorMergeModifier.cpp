@@ -1,7 +1,7 @@
-#include "ColorMergeModifier.h"
+#include "Sparkwork/source/Modifiers/ColorMergeModifier.h"
 
-#include "Particle.h"
-#include "XmlSettings.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/XmlSettings.h"
 
 namespace Sparkwork {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Blends the colour toward MergeColor by a factor that grows with age (not limited to 1).
-#include "ColorFloat3.h"
-#include "Modifier.h"
+#include "Sparkwork/source/ColorFloat3.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Colour from InitialColor to UltimateColor over the particle's life.
-#include "ColorFloat3.h"
-#include "Modifier.h"
+#include "Sparkwork/source/ColorFloat3.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

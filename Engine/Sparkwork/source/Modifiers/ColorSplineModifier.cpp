@@ -1,7 +1,7 @@
-#include "ColorSplineModifier.h"
+#include "Sparkwork/source/Modifiers/ColorSplineModifier.h"
 
-#include "Particle.h"
-#include "SplineCurves.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/SplineCurves.h"
 #include "Xml/XmlUtil.h"
 
 namespace Sparkwork {

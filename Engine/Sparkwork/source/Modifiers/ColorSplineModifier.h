@@ -1,7 +1,7 @@
 #pragma once
 // Red, green and blue from three curves over the particle's life; acts only with exactly three curves.
-#include "Interpolation.h"
-#include "Modifier.h"
+#include "Sparkwork/source/Interpolation.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

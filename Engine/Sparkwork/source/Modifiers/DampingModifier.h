@@ -1,6 +1,6 @@
 #pragma once
 // Slows x and z velocity against the particle's acceleration (its release impulse).
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

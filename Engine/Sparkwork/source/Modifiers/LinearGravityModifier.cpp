@@ -1,7 +1,7 @@
-#include "LinearGravityModifier.h"
+#include "Sparkwork/source/Modifiers/LinearGravityModifier.h"
 
-#include "Particle.h"
-#include "XmlSettings.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/XmlSettings.h"
 
 namespace Sparkwork {
 

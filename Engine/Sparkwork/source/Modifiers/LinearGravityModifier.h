@@ -1,7 +1,7 @@
 #pragma once
 // A constant pull on x and z velocity (y has no effect).
 #include "KVRCore/KVRMath.h"
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

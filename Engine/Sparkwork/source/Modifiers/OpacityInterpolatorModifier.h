@@ -1,6 +1,6 @@
 #pragma once
 // Both opacities through three points; a channel whose three values are 0 is left alone.
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Both opacities from their initial to their ultimate value over the life; a pair of zeros sets 0.
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Both opacities swing between their minimum and maximum; a pair of zeros sets 0.
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

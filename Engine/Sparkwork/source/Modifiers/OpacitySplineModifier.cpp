@@ -1,7 +1,7 @@
-#include "OpacitySplineModifier.h"
+#include "Sparkwork/source/Modifiers/OpacitySplineModifier.h"
 
-#include "Particle.h"
-#include "SplineCurves.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/SplineCurves.h"
 #include "Xml/XmlUtil.h"
 
 namespace Sparkwork {

@@ -1,7 +1,7 @@
 #pragma once
 // Normal and overlay opacity from the first curve of each set; an empty set leaves its channel alone.
-#include "Interpolation.h"
-#include "Modifier.h"
+#include "Sparkwork/source/Interpolation.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

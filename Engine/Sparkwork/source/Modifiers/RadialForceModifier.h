@@ -1,7 +1,7 @@
 #pragma once
 // Pushes particles whose x lies within Radius of Position x (a band, not a disc).
 #include "KVRCore/KVRMath.h"
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

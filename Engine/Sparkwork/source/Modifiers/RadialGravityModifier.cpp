@@ -1,8 +1,8 @@
-#include "RadialGravityModifier.h"
+#include "Sparkwork/source/Modifiers/RadialGravityModifier.h"
 
 #include <cmath>
-#include "Particle.h"
-#include "XmlSettings.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/XmlSettings.h"
 
 namespace Sparkwork {
 

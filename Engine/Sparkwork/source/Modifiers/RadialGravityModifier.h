@@ -1,7 +1,7 @@
 #pragma once
 // Pulls particles between InnerRadius and Radius toward Position, harder nearer the centre.
 #include "KVRCore/KVRMath.h"
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pushes particles strictly inside a rectangle of the x/z plane.
 #include "KVRCore/KVRMath.h"
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Turns the particle by RotationRate radians per second on top of its own spin.
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

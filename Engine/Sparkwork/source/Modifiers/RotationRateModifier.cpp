@@ -1,7 +1,7 @@
-#include "RotationRateModifier.h"
+#include "Sparkwork/source/Modifiers/RotationRateModifier.h"
 
-#include "Particle.h"
-#include "XmlSettings.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/XmlSettings.h"
 
 namespace Sparkwork {
 

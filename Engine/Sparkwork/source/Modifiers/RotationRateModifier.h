@@ -1,6 +1,6 @@
 #pragma once
 // Sets the angle from InitialRate to FinalRate over the life.
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Uniform scale from the first curve: x and z take its value, y becomes 0.
-#include "Interpolation.h"
-#include "Modifier.h"
+#include "Sparkwork/source/Interpolation.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

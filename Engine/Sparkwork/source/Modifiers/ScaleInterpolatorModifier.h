@@ -1,6 +1,6 @@
 #pragma once
 // Scale x and z through three points (absolute, not relative to the release scale).
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

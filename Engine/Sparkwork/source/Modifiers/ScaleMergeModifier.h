@@ -1,6 +1,6 @@
 #pragma once
 // Blends all three scale axes toward MergeScale by a factor that grows with age (not limited to 1).
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Scales x and z of the release scale from InitialScale to UltimateScale over the life.
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

@@ -1,8 +1,8 @@
-#include "ScaleOscillatorModifier.h"
+#include "Sparkwork/source/Modifiers/ScaleOscillatorModifier.h"
 
-#include "Interpolation.h"
-#include "Particle.h"
-#include "XmlSettings.h"
+#include "Sparkwork/source/Interpolation.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/XmlSettings.h"
 
 namespace Sparkwork {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Scale x and z swing between MinimumScale and MaximumScale.
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

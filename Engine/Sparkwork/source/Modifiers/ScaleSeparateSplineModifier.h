@@ -1,7 +1,7 @@
 #pragma once
 // Scale x and z from two curves; acts only with exactly two curves.
-#include "Interpolation.h"
-#include "Modifier.h"
+#include "Sparkwork/source/Interpolation.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

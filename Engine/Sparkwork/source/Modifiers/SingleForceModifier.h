@@ -1,6 +1,6 @@
 #pragma once
 // A force swinging with the particle's age; both x and z get the same push.
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

@@ -1,8 +1,8 @@
-#include "SpeedClampModifier.h"
+#include "Sparkwork/source/Modifiers/SpeedClampModifier.h"
 
 #include <cmath>
-#include "Particle.h"
-#include "XmlSettings.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/XmlSettings.h"
 
 namespace Sparkwork {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Limits the x/z speed to MaximumSpeed (y neither counts nor is limited).
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 

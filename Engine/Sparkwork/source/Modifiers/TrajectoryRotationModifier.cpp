@@ -1,8 +1,8 @@
-#include "TrajectoryRotationModifier.h"
+#include "Sparkwork/source/Modifiers/TrajectoryRotationModifier.h"
 
 #include <cmath>
-#include "Particle.h"
-#include "XmlSettings.h"
+#include "Sparkwork/source/Particle.h"
+#include "Sparkwork/source/XmlSettings.h"
 
 namespace Sparkwork {
 

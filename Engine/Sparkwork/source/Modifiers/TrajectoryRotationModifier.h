@@ -1,7 +1,7 @@
 #pragma once
 // Turns the particle along its velocity in the x/z plane, plus RotationOffset, reduced once into about
 // -pi..pi.
-#include "Modifier.h"
+#include "Sparkwork/source/Modifier.h"
 
 namespace Sparkwork {
 
