@@ -7,6 +7,7 @@
 
 #include "AppConfig.h"
 #include "GameApp.h"
+#include "GameFactory.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/InputSystem.h"
 #include "KVRCore/RenderSystem.h"
@@ -366,7 +367,8 @@ void CGame::SetFactory(CShellFactory* factory) {
 }
 
 CShellFactory* CGame::GetFactory() {
-    return s_factory;
+    static CGameFactory programFactory;
+    return s_factory ? s_factory : &programFactory;
 }
 
 CGame::CGame() {
@@ -526,7 +528,7 @@ int CGame::LoadEmitters() {
 int CGame::LoadInterface() {
     for (int i = 0; i < MENU_COUNT; ++i) {
         const SInterfaceEntry& e = kInterface[i];
-        CShellMenu* menu = s_factory ? s_factory->CreateMenu(e.which, g_gameCore) : nullptr;
+        CShellMenu* menu = GetFactory()->CreateMenu(e.which, g_gameCore);
         if (!menu) {
             KVR_LOG_ERROR(L"The interface object of %s is not part of this program.", e.file);
             KVR_LOG_ERROR(L"%s", e.message);
@@ -566,7 +568,7 @@ int CGame::LoadGameData() {
     SetChannelVolumes();
     if (g_soundSystem) g_soundSystem->SetChannelVolume(3, 1.0f);
 
-    g_logic = s_factory ? s_factory->CreateLogic(g_gameCore) : nullptr;
+    g_logic = GetFactory()->CreateLogic(g_gameCore);
 
     if (!LoadSounds()) {
         KVR_LOG_ERROR(L"Load sound !!!");

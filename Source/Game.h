@@ -97,7 +97,7 @@ public:
     // The save step when the game ends.
     static void SaveOnExit();
 
-    // The factory of the logic and the interface objects (not owned; null: none in this program).
+    // The factory of the logic and the interface objects (not owned); null: the program's own.
     static void SetFactory(CShellFactory* factory);
     static CShellFactory* GetFactory();
 

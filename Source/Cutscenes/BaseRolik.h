@@ -27,10 +27,11 @@ public:
     virtual int Prepare(unsigned long flags);
     virtual int Start();
 
-    bool IsFinished() const;
+    virtual bool IsFinished() const;
     bool IsLoaded() const { return loaded != 0; }
-    void UnPause();
-    void StopRolik(int withSounds);
+    virtual void UnPause();
+    // Stops the clip, and with withSounds its sound and music.
+    virtual void StopRolik(int withSounds);
     int GetHideOnLevel() const { return hideOnLevel; }
     const std::wstring& GetFile() const { return file; }
 

@@ -1,5 +1,5 @@
 // The whole program on the sample data, headless: start-up, the loading screen drawn in a real window, the
-// stop at the first loader this program does not have yet, and a clean shutdown.
+// stop at the first interface object this program does not have yet, and a clean shutdown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,7 +94,8 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
                                     L"Init. OK.",
                                     L"Init Load Progress. OK.",
                                     L"Game init [OK].",
-                                    L"load steps!!!",
+                                    L"Load main menu.",
+                                    L"Load interface !!!",
                                     L"Start game.",
                                     L"Game Release Beg.",
                                     L"Game Release OK.",
@@ -105,20 +106,20 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     for (const auto& r : log.Records())
         if (at < std::size(order) && r.text == order[at]) ++at;
     ASSERT_EQ(at, std::size(order)) << "missing " << kvrcore::WideToUtf8(order[at]);
-    for (const wchar_t* fatal : {L"load steps!!!", L"Start game."})
+    for (const wchar_t* fatal : {L"Load main menu.", L"Load interface !!!", L"Start game."})
         EXPECT_TRUE(log.Has(fatal, kvrcore::EDebugMark::Error));
     // The engine loaded what this program has: no error before the stop.
     for (const auto& r : log.Records()) {
-        if (r.text == L"load steps!!!") break;
+        if (r.text == L"Load main menu.") break;
         if (r.mark == kvrcore::EDebugMark::Error && r.text.rfind(L"Texture not found", 0) != 0 &&
-            r.text != L"The story logic is not part of this program.")
+            r.text != L"The interface object of Data\\Interface\\MainMenu.xml is not part of this program.")
             ADD_FAILURE() << kvrcore::WideToUtf8(r.text);
     }
 
     kvrcore::ReleaseDebugSystem();
     std::string html = dir.Read(User("log.html"));
     EXPECT_NE(html.find("Init Load Progress. OK."), std::string::npos);
-    EXPECT_NE(html.find("load steps!!!"), std::string::npos);
+    EXPECT_NE(html.find("Load interface !!!"), std::string::npos);
 
     // The player was loaded, selected and written back unchanged.
     EXPECT_EQ(dir.Read(User("Users/Anna.dat")), profileBytes);
@@ -126,8 +127,9 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     EXPECT_NE(ini.find("PlayerName=Anna"), std::string::npos) << ini;
     EXPECT_NE(ini.find("SoundVolume=1.000000"), std::string::npos) << ini;
     EXPECT_NE(ini.find("RefreshRate="), std::string::npos) << ini;
-    // One step time per loading step taken: the start, the sounds after the first, sounds and emitters.
-    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + 5 + 2));
+    // One step time per loading step taken: the start, the sounds after the first, sounds and emitters, the
+    // seven story loaders that take a step and the six items of the sample.
+    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + 5 + 2 + 7 + 6));
 }
 
 // The same start-up step by step, to look at what the loading screen draws in the real window.
@@ -186,7 +188,7 @@ TEST_F(ShellRun, LoadingScreenShowsTheLogoAndThenTheBar) {
     EXPECT_GT(Colours(px), 4u);
     render->SaveScreenshot(std::string(KVR_BINARY_DIR) + "/shell_bar.png");
 
-    app->Run(); // stops at the first missing loader
+    app->Run(); // stops at the first missing interface object
     app->ReleaseGame();
     app->Release();
     delete app;

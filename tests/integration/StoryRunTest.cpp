@@ -1,0 +1,221 @@
+// The story on the sample data, headless: the real frame loop with the program's logic and the shell's doubles
+// for the interface objects. The main menu double enters the game four times; the story walks its skeleton,
+// and the console (F1, typed text, Enter) moves it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "AppConfig.h"
+#include "Game.h"
+#include "GameApp.h"
+#include "GameFactory.h"
+#include "KVRCore/DebugLog.h"
+#include "KVRCore/InputSystem.h"
+#include "KVRCore/WindowSystem.h"
+#include "KVRFileSystem/FileSystem.h"
+#include "KVRGame/GameCore.h"
+#include "Logic/Logic.h"
+#include "Platform/Platform.h"
+#include "Profiles/PlayerProfile.h"
+#include "Profiles/ProfileManager.h"
+#include "WinMain.h"
+#include "unit/Platform/TestDir.h"
+#include "unit/Shell/ShellDoubles.h"
+
+namespace {
+
+const char kUser[] = "xdg/Orsolin Entertainment/Brindlecourt";
+
+// A main menu whose background update (run by the logic during its fades too) calls a hook.
+class CStoryMainMenu : public shelltest::CFakeMainMenu {
+public:
+    std::function<void()> onBackground;
+    int UpdateBackground(float dt, kvrgame::CMouseCursor* cursor) override {
+        if (onBackground) onBackground();
+        return CFakeMainMenu::UpdateBackground(dt, cursor);
+    }
+};
+
+// The program's logic; doubles for every interface object.
+class CStoryFactory : public CShellFactory {
+public:
+    std::function<void(CStoryMainMenu*)> onMain;
+    CShellLogic* CreateLogic(kvrgame::CGameCore* core) override { return program.CreateLogic(core); }
+    CShellMenu* CreateMenu(EShellMenu which, kvrgame::CGameCore* core) override {
+        if (which != MENU_MAIN) return doubles.CreateMenu(which, core);
+        auto* main = new CStoryMainMenu();
+        main->backgroundResult = 0; // the passage is over at once
+        if (onMain) onMain(main);
+        return main;
+    }
+
+private:
+    CGameFactory program;
+    shelltest::CFakeFactory doubles;
+};
+
+class StoryRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::chdir(KVR_GAMEDATA_DIR), 0);
+        dir.Write(std::string(kUser) + "/game.ini", "[Video]\nFullScreen=0\nWidth=1024\nHeight=768\n");
+        CProfileManager manager;
+        manager.SetBaseFolder(dir.WPath(kUser));
+        CPlayerProfile anna;
+        anna.name = L"Anna";
+        anna.playMode = 1;
+        anna.videoWidth = 1024;
+        anna.videoHeight = 768;
+        manager.SaveUser(anna);
+    }
+    void TearDown() override {
+        kvrcore::ReleaseDebugSystem();
+        kvrfile::CFileSystem::Instance().Release();
+        g_config.Clear();
+        g_profile = CPlayerProfile();
+        CGame::SetFactory(nullptr);
+    }
+    CPlayerProfile SavedProfile() {
+        CProfileManager reader;
+        reader.SetBaseFolder(dir.WPath(kUser));
+        reader.Load();
+        CPlayerProfile p;
+        EXPECT_GE(reader.FindUser(L"Anna", p), 0);
+        return p;
+    }
+
+    kvrtest::CTestDir dir;
+    kvrtest::CKeepWorkingDir keep;
+    kvrtest::CScopedEnv xdg{"XDG_DATA_HOME", dir.Path("xdg")};
+};
+
+void Key(kvrcore::CInputSystem* input, SDL_Scancode sc) {
+    SDL_Event e{};
+    e.key.keysym.scancode = sc;
+    e.type = SDL_KEYDOWN;
+    input->OnEvent(e);
+    e.type = SDL_KEYUP;
+    input->OnEvent(e);
+}
+
+void Type(kvrcore::CInputSystem* input, const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+    input->OnEvent(e);
+}
+
+TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
+    CStoryFactory factory;
+    CGame::SetFactory(&factory);
+    g_startDir = kvrplatform::GetCurrentDir();
+    ASSERT_TRUE(g_config.LoadFromXml(L"DataLoc\\config.xml"));
+    ASSERT_TRUE(g_config.IsCheatOn());
+    g_userDataDir = dir.WPath(kUser);
+    g_startup = 1;
+    g_closePosted = 0;
+    kvrcore::CDebugCapture log;
+    auto* app = new CGameApp();
+    ASSERT_EQ(app->Init(L"game.ini"), 1);
+    ASSERT_EQ(app->InitGame(), 1);
+    g_startup = 0;
+    kvrcore::CWindowSystem* window = app->GetCore()->GetWindow();
+    kvrcore::CInputSystem* input = app->GetCore()->GetInput();
+
+    // Each visit of the main menu starts the next phase: the profile as a menu would set it and the console
+    // line typed during the game-start fade.
+    struct SPhase {
+        int playMode;
+        const wchar_t* resumeStep;
+        const char* command;
+    };
+    const SPhase phases[] = {{-1, nullptr, nullptr},
+                             {1, nullptr, "episod Episod_Bonus"},
+                             {1, L"Step_004", "prew"},
+                             {1, L"Step_003", "beg"}};
+    int phase = -1;
+    int fadeFrames = 0;
+    std::vector<size_t> phaseStart;
+    std::vector<int> fadeFramesSeen;
+    CPlayerProfile afterFirst;
+    factory.onMain = [&](CStoryMainMenu* main) {
+        main->onUpdate = [&] {
+            if (phase == static_cast<int>(std::size(phases))) return; // closing
+            if (phase >= 0) fadeFramesSeen.push_back(fadeFrames);
+            if (phase == 0) afterFirst = SavedProfile();
+            if (++phase == static_cast<int>(std::size(phases))) {
+                phaseStart.push_back(log.Records().size());
+                window->PostClose();
+                return;
+            }
+            const SPhase& p = phases[phase];
+            if (p.playMode >= 0) g_profile.playMode = p.playMode;
+            if (p.resumeStep) g_profile.resumeStep = p.resumeStep;
+            g_profile.ghostCount = 3;
+            phaseStart.push_back(log.Records().size());
+            fadeFrames = 0;
+            g_nextScreen = SCREEN_GAME;
+        };
+        main->onBackground = [&] {
+            if (g_screen != SCREEN_GAME) return;
+            ++fadeFrames;
+            const char* command = phases[phase].command;
+            if (!command) return;
+            if (fadeFrames == 1) Key(input, SDL_SCANCODE_F1);
+            if (fadeFrames == 3) Type(input, command);
+            if (fadeFrames == 5) Key(input, SDL_SCANCODE_RETURN);
+        };
+    };
+    SDL_TimerID guard = SDL_AddTimer(
+        120000,
+        [](Uint32, void* w) -> Uint32 {
+            static_cast<kvrcore::CWindowSystem*>(w)->PostClose();
+            return 0;
+        },
+        window);
+    app->Run();
+    SDL_RemoveTimer(guard);
+    app->ReleaseGame();
+    app->Release();
+    delete app;
+
+    ASSERT_EQ(phaseStart.size(), std::size(phases) + 1);
+    auto errors = [&](size_t i) {
+        std::vector<std::wstring> out;
+        for (size_t r = phaseStart[i]; r < phaseStart[i + 1]; ++r)
+            if (log.Records()[r].mark == kvrcore::EDebugMark::Error) out.push_back(log.Records()[r].text);
+        return out;
+    };
+    const std::vector<std::wstring> episod01 = {
+        L"CBaseEpisod::Init is not built yet.",  L"Init Episod Episod_01", L"Init episod Name = %",
+        L"CBaseEpisod::Start is not built yet.", L"Start Episod",          L"Start episod Episod_01",
+        L"Start mini game MG_Sample"};
+    const std::vector<std::wstring> bonus = {
+        L"CBaseEpisod::Init is not built yet.",  L"Init Episod Episod_Bonus", L"Init episod Name = %",
+        L"CBaseEpisod::Start is not built yet.", L"Start Episod",             L"Start episod Episod_Bonus"};
+    std::vector<std::wstring> whole = episod01;
+    whole.insert(whole.end(), bonus.begin(), bonus.end());
+
+    // The skeleton after the one-second fade: both episodes (their classes not built yet), the mini-game step
+    // without its frame, the cut-scenes skipped; past the end the main menu.
+    EXPECT_EQ(errors(0), whole);
+    EXPECT_GE(fadeFramesSeen[0], 20) << "the fade lasts a second of frames of at most 0.05 s";
+    EXPECT_TRUE(afterFirst.resumeStep.empty());
+    EXPECT_EQ(afterFirst.playMode, 0) << "past the end the profile was reset for a new game and written";
+    // "episod Episod_Bonus" jumps to the bonus chapter before the fade ends.
+    EXPECT_EQ(errors(1), bonus);
+    EXPECT_LT(fadeFramesSeen[1], 20);
+    // "prew" from the mini-game step goes back before the first episode; "beg" from its CalculateEpisod step
+    // restarts it from its InitEpisod step.
+    EXPECT_EQ(errors(2), whole);
+    EXPECT_EQ(errors(3), whole);
+    EXPECT_TRUE(log.Has(L"Start game [OK]."));
+    EXPECT_TRUE(SavedProfile().resumeStep.empty());
+}
+
+} // namespace
