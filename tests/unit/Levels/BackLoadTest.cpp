@@ -201,14 +201,14 @@ class BackForm : public CBackTest {
 protected:
     void SetUp() override {
         CBackTest::SetUp();
-        Models(L"F1", {L"Bound", L"Listed", L"bound_case", L"Plain", L"T_trig"}, {L"T_bound", L"T_trig"});
+        Models(L"F1", {L"Bound", L"Listed", L"bound_case", L"Bound_case", L"Plain", L"T_trig", L"Btn"}, {L"T_bound", L"T_trig"});
         Logic(L"F1", R"(<Object NameModel="Bound" TriangleModel="T_bound"/><Object NameModel="Listed"/>
-                        <Object NameModel="Plain"/><Object TriangleModel="T_trig"/>)");
+                        <Object NameModel="Plain"/><Object TriangleModel="T_trig"/><Object NameModel="Bound_case"/>)");
         files.Add(L"Data\\Level\\F1_form.xml", R"(<Form Name="F"><GUI>
             <Model Name="c1" Model="Bound"/>
             <Model Name="c2" Model="bound_case"/>
             <Model Name="c3" Model="T_trig"/>
-            <Button Name="b"><Model Name="inner" Model="Listed"/></Button>
+            <Button Name="b" Model="Btn" ModelHover="Listed"/>
           </GUI></Form>)");
     }
 };
@@ -227,6 +227,13 @@ TEST_F(BackForm, BindsChildrenByExactModelThenTriggerName) {
     EXPECT_EQ(back.Entry(L"T_trig").formBound, 1) << "found through the trigger map";
     EXPECT_EQ(back.Entry(L"Plain").formBound, 0);
     EXPECT_EQ(back.Entry(L"Plain").cameraFollow, 1);
+    EXPECT_EQ(back.Entry(L"Bound_case").formBound, 0) << "names compare exactly";
+    // Named in the form's model list only: keeps its own object, no longer follows the camera.
+    const SBackRenderObject& listed = back.Entry(L"Listed");
+    EXPECT_EQ(listed.formBound, 0);
+    EXPECT_EQ(listed.staticModel, 0);
+    EXPECT_EQ(listed.cameraFollow, 0);
+    EXPECT_NE(dynamic_cast<kvrgame::CStaticObject3D*>(listed.object), nullptr);
 }
 
 TEST_F(BackForm, ConsoleFormRebindsAndNothingFollowsTheOldForm) {
