@@ -13,6 +13,7 @@
 #include "KVRFileSystem/FileSystem.h"
 #include "Levels/BaseBack.h"
 #include "Xml/XmlUtil.h"
+#include "XmlWalk.h"
 #include "unit/GameLayer/GameLayerEnv.h"
 
 namespace {
@@ -82,14 +83,6 @@ void BM_SceneLoadBackAndLoad(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
-// Counts every element and attribute below an element.
-size_t Walk(const TiXmlElement* e) {
-    size_t n = 1;
-    for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next()) n += a->ValueStr().size() > 0;
-    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) n += Walk(c);
-    return n;
-}
-
 // The baseline: the same two files read through the file system, parsed and walked.
 void BM_PlainParseAndWalk(benchmark::State& state) {
     Files();
@@ -99,7 +92,7 @@ void BM_PlainParseAndWalk(benchmark::State& state) {
         for (const wchar_t* file : {L"Data\\Level\\Bench.xml", L"Data\\Level\\Bench_anim.xml"}) {
             TiXmlDocument doc;
             if (!kvrxml::LoadDocument(doc, file)) state.SkipWithError("parse failed");
-            nodes += Walk(doc.RootElement());
+            nodes += benchxml::Walk(doc.RootElement());
         }
         benchmark::DoNotOptimize(nodes);
     }

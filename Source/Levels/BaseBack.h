@@ -116,6 +116,7 @@ public:
     virtual void SetRender2DAll(int value);
     // Nothing for an index outside the entries.
     virtual void SetRender2D(int index, int value);
+    using kvrgame::CBaseObject::SetRender2D;
     virtual void SetRender2DByName(const wchar_t* name, int value);
     virtual void SetObjectsAlpha(float alpha);
     virtual int GetObjectIndex(const wchar_t* name);

@@ -32,22 +32,27 @@ void CloseEntry(SBackRenderObject& e) {
 
 } // namespace
 
-SSimpleObjectInfo* CBaseBack::FindSimpleObject(const wchar_t* prefix, const wchar_t* name) {
+namespace {
+
+// The object of that prefix and name in an object table, or null.
+template <class Map>
+typename Map::mapped_type::value_type* FindNamed(Map& map, const wchar_t* prefix, const wchar_t* name) {
     if (!prefix || !name) return nullptr;
-    auto it = simpleObjects.find(prefix);
-    if (it == simpleObjects.end()) return nullptr;
-    for (SSimpleObjectInfo& o : it->second)
+    auto it = map.find(prefix);
+    if (it == map.end()) return nullptr;
+    for (auto& o : it->second)
         if (o.name == name) return &o;
     return nullptr;
 }
 
+} // namespace
+
+SSimpleObjectInfo* CBaseBack::FindSimpleObject(const wchar_t* prefix, const wchar_t* name) {
+    return FindNamed(simpleObjects, prefix, name);
+}
+
 SComplexObjectInfo* CBaseBack::FindComplexObject(const wchar_t* prefix, const wchar_t* name) {
-    if (!prefix || !name) return nullptr;
-    auto it = complexObjects.find(prefix);
-    if (it == complexObjects.end()) return nullptr;
-    for (SComplexObjectInfo& o : it->second)
-        if (o.name == name) return &o;
-    return nullptr;
+    return FindNamed(complexObjects, prefix, name);
 }
 
 bool CBaseBack::IsOpenInLogic(const std::wstring& prefix, const std::wstring& name) const {
