@@ -333,14 +333,20 @@ int CLogic::StartEpisode() {
     return 1;
 }
 
-int CLogic::InitEpisode(const std::wstring& name) {
-    if (!episode) return 0;
+const SEpisodeInfo* CLogic::BeginEpisode(const std::wstring& name) {
+    if (!episode) return nullptr;
     g_profile.episodeName.clear();
     currentEpisodeName = name;
     auto it = episodes.find(name);
-    if (it == episodes.end()) return 0;
+    if (it == episodes.end()) return nullptr;
     g_profile.episodeName = name;
-    g_profile.logicSave = it->second.state;
+    return &it->second;
+}
+
+int CLogic::InitEpisode(const std::wstring& name) {
+    const SEpisodeInfo* description = BeginEpisode(name);
+    if (!description) return 0;
+    g_profile.logicSave = description->state;
     g_profile.inventory.clear();
     SaveProfile();
     if (!episode->Init()) {
@@ -351,13 +357,9 @@ int CLogic::InitEpisode(const std::wstring& name) {
 }
 
 int CLogic::ResumeEpisode(const std::wstring& name) {
-    if (!episode) return 0;
-    g_profile.episodeName.clear();
-    currentEpisodeName = name;
-    auto it = episodes.find(name);
-    if (it == episodes.end()) return 0;
-    g_profile.episodeName = name;
-    SLogicSaveInfo state = it->second.state;
+    const SEpisodeInfo* description = BeginEpisode(name);
+    if (!description) return 0;
+    SLogicSaveInfo state = description->state;
     state.Assign(g_profile.logicSave);
     g_profile.logicSave = state;
     return episode->Restore() ? 1 : 0;

@@ -149,6 +149,8 @@ private:
     void GoToFoundStep(int found);
     int FindStepByValue(int type, bool initOnly, const std::wstring& name) const;
     void DeleteEpisode();
+    // The common start of InitEpisode and ResumeEpisode: the description, or null without one or an episode.
+    const SEpisodeInfo* BeginEpisode(const std::wstring& name);
 
     // Steps that complete at once chain through NextStep in a loop, not by recursion.
     bool runningSteps = false;

@@ -306,13 +306,18 @@ void CLogic::LoadEditBox(const TiXmlElement* element) {
     }
 }
 
+namespace {
+bool LoadLogicDocument(TiXmlDocument& doc, const wchar_t* path) {
+    if (kvrxml::LoadDocument(doc, path ? path : L"")) return true;
+    KVR_LOG_ERROR(L"Load file xml %s info sadanies.", path ? path : L"");
+    return false;
+}
+} // namespace
+
 int CLogic::LoadLogic(const wchar_t* path) {
     episodes.clear();
     TiXmlDocument doc;
-    if (!kvrxml::LoadDocument(doc, path ? path : L"")) {
-        KVR_LOG_ERROR(L"Load file xml %s info sadanies.", path ? path : L"");
-        return 0;
-    }
+    if (!LoadLogicDocument(doc, path)) return 0;
     const TiXmlElement* root = kvrxml::FirstChildElementUpper(&doc, "Logic");
     if (!root) return 1;
     LoadEditBox(kvrxml::FirstChildElementUpper(root, "EditBox"));
@@ -323,10 +328,7 @@ int CLogic::LoadLogic(const wchar_t* path) {
 bool CLogic::ReloadLogic(const wchar_t* path) {
     episodes.clear();
     TiXmlDocument doc;
-    if (!kvrxml::LoadDocument(doc, path ? path : L"")) {
-        KVR_LOG_ERROR(L"Load file xml %s info sadanies.", path ? path : L"");
-        return false;
-    }
+    if (!LoadLogicDocument(doc, path)) return false;
     LoadEpisodes(kvrxml::FirstChildElementUpper(&doc, "Logic"));
     return true;
 }

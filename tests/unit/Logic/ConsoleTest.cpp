@@ -14,15 +14,6 @@ using shelltest::Journal;
 
 namespace {
 
-SStepInfo Step(int type, const wchar_t* name, const wchar_t* value, const wchar_t* state = L"") {
-    SStepInfo s;
-    s.type = type;
-    s.NameStep = name;
-    s.Value = value;
-    s.NameState = state;
-    return s;
-}
-
 class Console : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -6,6 +6,7 @@
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/Text.h"
 #include "KVRFileSystem/FileSystem.h"
+#include "Logic/StoryRecords.h"
 
 namespace logictest {
 
@@ -31,6 +32,15 @@ inline std::vector<std::wstring> Messages(const kvrcore::CDebugCapture& log,
     for (const auto& r : log.Records())
         if (r.mark == mark) out.push_back(r.text);
     return out;
+}
+
+inline SStepInfo Step(int type, const wchar_t* name, const wchar_t* value, const wchar_t* state = L"") {
+    SStepInfo s;
+    s.type = type;
+    s.NameStep = name;
+    s.Value = value;
+    s.NameState = state;
+    return s;
 }
 
 } // namespace logictest

@@ -13,15 +13,6 @@ using shelltest::Journal;
 
 namespace {
 
-SStepInfo Step(int type, const wchar_t* name, const wchar_t* value, const wchar_t* state = L"") {
-    SStepInfo s;
-    s.type = type;
-    s.NameStep = name;
-    s.Value = value;
-    s.NameState = state;
-    return s;
-}
-
 SStepInfo Init(const wchar_t* name, const wchar_t* episode) {
     return Step(STEP_LEVEL, name, episode, L"InitEpisod");
 }
@@ -464,6 +455,14 @@ TEST_F(StepMachine, LookupsOfOtherParts) {
     logic.pushItems[L"Key"].TextLevelHint = L"An old key";
     EXPECT_EQ(logic.GetPredmetText(L"Key"), L"An old key");
     EXPECT_EQ(logic.GetPredmetText(L"key"), L"");
+
+    // The game reaches the program's logic through one accessor; a test double is not it.
+    shelltest::CFakeLogic fake;
+    g_logic = &fake;
+    EXPECT_EQ(GetLogic(), nullptr);
+    g_logic = &logic;
+    EXPECT_EQ(GetLogic(), &logic);
+    g_logic = nullptr;
 }
 
 } // namespace
