@@ -10,6 +10,7 @@
 #include "KVRFileSystem/FileSystem.h"
 #include "Logic/Logic.h"
 #include "Xml/XmlUtil.h"
+#include "XmlWalk.h"
 
 namespace {
 
@@ -65,14 +66,6 @@ void BM_LoadLogic(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLists);
 }
 
-// Counts every element and attribute below an element.
-size_t Walk(const TiXmlElement* e) {
-    size_t n = 1;
-    for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next()) n += a->ValueStr().size() > 0;
-    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) n += Walk(c);
-    return n;
-}
-
 // The baseline: the same files read through the file system, parsed and walked.
 void BM_PlainParseAndWalk(benchmark::State& state) {
     Files();
@@ -80,12 +73,12 @@ void BM_PlainParseAndWalk(benchmark::State& state) {
     for (auto _ : state) {
         TiXmlDocument logic;
         if (!kvrxml::LoadDocument(logic, L"Data\\Logic\\bench_logic.xml")) state.SkipWithError("parse failed");
-        nodes = Walk(logic.RootElement());
+        nodes = benchxml::Walk(logic.RootElement());
         for (int f = 0; f < kFiles; ++f) {
             TiXmlDocument doc;
             if (!kvrxml::LoadDocument(doc, L"Data\\Episodes\\Bench_" + std::to_wstring(f) + L".xml"))
                 state.SkipWithError("parse failed");
-            nodes += Walk(doc.RootElement());
+            nodes += benchxml::Walk(doc.RootElement());
         }
         benchmark::DoNotOptimize(nodes);
     }

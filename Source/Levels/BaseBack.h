@@ -1,21 +1,404 @@
 #pragma once
-// A scene: the common base of levels and regions. Known by its engine object name, the scene's file name.
+// A scene: the common base of levels and regions. Known by its engine object name, the scene's file name,
+// which also keys its saved state. It reads its logic file at game load (LoadBack) and its companion files
+// ("_anim", "_form") at its first Load, owns its entries' objects, writes every change of an object into
+// the current profile and brings its objects into the saved and the story state at every Start.
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "KVRCore/KVRMath.h"
 #include "KVRGame/BaseObject.h"
+#include "Levels/BackRecords.h"
+#include "Profiles/ActionRecords.h"
+
+class TiXmlElement;
+class TiXmlNode;
+struct SObjectSaveState;
+class SBaseSaveInfo;
+class CBaseEpisod;
+class CBaseMiniGame;
+class CHintMenu;
+class CPlayerProfile;
 
 namespace kvrgame {
 class CGUIForm;
+class CParticleSystem;
+class CVideoObject3D;
+class CGManagerAmbientSound;
+class CGManagerSound;
+} // namespace kvrgame
+
+namespace Sparkwork {
+class CParticleEffect;
 }
+
+// The developer view in which scenes draw only their pickable objects (0 at start, toggled by "hide").
+extern int g_hideFlag;
 
 class CBaseBack : public kvrgame::CBaseObject {
 public:
+    using Vec3f = kvrmath::Vec3<float>;
+    using Mat4f = kvrmath::Mat4<float>;
+
     // Creates the scene's form on the core (no parent).
     explicit CBaseBack(kvrgame::CGameCore* core);
+    CBaseBack(const CBaseBack&) = delete;
+    CBaseBack& operator=(const CBaseBack&) = delete;
+
+    // ---- engine object operations
+    // Enter stage: the companions the first time, then every object's resources; 1, or 0 when the form
+    // fails.
+    int Load(unsigned long flags) override;
+    using kvrgame::CBaseObject::Load;
+    long Render() override;
+    long Update(float dt, kvrgame::CMouseCursor* cursor) override;
+    // Deletes the owned objects and empties the tables and lists; 0.
+    long Release(int flags) override;
+    int UnLoad(unsigned long flags) override;
     ~CBaseBack() override;
 
-    // Reads the scene's logic file and its companions; false on failure.
-    virtual bool LoadBack(const wchar_t* file);
-    kvrgame::CGUIForm* GetForm() const { return m_form; }
+    // ---- file loaders
+    virtual int LoadLogicInfo(const wchar_t* logicFile);
+    // Always 1.
+    virtual int LoadAnimObjects(const wchar_t* animFile, const wchar_t* renderModelFile);
+    virtual int LoadObjectsInfo(TiXmlNode* level);
+    virtual int LoadStaticObjects(const wchar_t* renderModelFile);
+    virtual int LoadTriangleObjects(const wchar_t* triggerFile);
+    virtual int LoadPathObjects(const wchar_t* pathFile);
+    virtual int LoadFormObjects(const wchar_t* formFile, const wchar_t* renderModelFile, const wchar_t* triggerFile);
+
+    // ---- start and saved state of the objects
+    virtual void ResetObjects();
+    virtual void ApplySimpleLists();
+    virtual void ApplySimpleListsState(int effects);
+    virtual void ApplySavedState();
+    virtual void ShowListedObjects();
+    // Hides a simple object's highlight model.
+    virtual void ResetSimpleObject(const std::wstring& prefix, SSimpleObjectInfo& object);
+    virtual void ApplyPrefixList(SSimpleObjectMap::value_type& node);
+    virtual void OnPrefixSelect(const std::wstring& prefix, SSimpleObjectInfo& object, int effects);
+    virtual void ApplyPrefixListState(SSimpleObjectMap::value_type& node, int effects);
+    // Hides a piece's highlight model.
+    virtual void ResetComplexObject(const std::wstring& prefix, SComplexObjectInfo& object, SComplexPieceInfo& piece);
+    virtual void ApplyComplexList(SComplexObjectMap::value_type& node);
+    virtual void OnPushSelect(const std::wstring& prefix, SComplexPieceInfo& piece);
+    virtual void ApplyComplexListState(SComplexObjectMap::value_type& node, int show);
+
+    // ---- events
+    // Called for an event without a list; 1.
+    virtual int OnActionEvent(const wchar_t* event, int phase);
+    virtual int SpareHookA();
+    // The scene's named list; this form has none.
+    virtual bool GetActionList(const wchar_t* name, SNamedActionList*& list);
+
+    // ---- object tables
+    virtual SComplexObjectInfo* FindComplexObject(const wchar_t* prefix, const wchar_t* name);
+    virtual SSimpleObjectInfo* FindSimpleObject(const wchar_t* prefix, const wchar_t* name);
+
+    // ---- input
+    // The overlay particle burst over entry index (the further arguments are not used).
+    virtual void AddOverlayParticles(unsigned index, int, int);
+
+    // ---- per frame
+    virtual void UpdateObjects(float dt);
+    virtual void ApplyCameraToObjects();
+    // Pass 0 is the main pass, any other value the top pass.
+    virtual void RenderObjects(int pass);
+    virtual void RenderObject(SBackRenderObject& entry, int pass);
+    virtual void RenderObjectCustom(SBackRenderObject& entry);
+
+    // ---- entries by name or index (a name is looked up in the model map only, unless said otherwise)
+    virtual void SetObjectCustomRender(const wchar_t* name, int value);
+    virtual void SetObjectDepthTest(const wchar_t* name, int value);
+    virtual void SetRender2DAll(int value);
+    // Nothing for an index outside the entries.
+    virtual void SetRender2D(int index, int value);
+    using kvrgame::CBaseObject::SetRender2D;
+    virtual void SetRender2DByName(const wchar_t* name, int value);
+    virtual void SetObjectsAlpha(float alpha);
+    virtual int GetObjectIndex(const wchar_t* name);
+    virtual int GetTriangleIndex(const wchar_t* name);
+    virtual kvrgame::CBaseGeometryObject* GetObjectByName(const wchar_t* name);
+    virtual void SetObjectEnabled(const wchar_t* name, int value);
+    virtual void SetObjectUpdateNoSave(const wchar_t* name, int value);
+    virtual void SetTriangleVisibleNoSave(const wchar_t* name, int value);
+    // Model map, then trigger map.
+    virtual void ResetObjectTransform(const wchar_t* name);
+    virtual void AnimateAlpha(int index, const wchar_t* spec);
+
+    // ---- saved state in the current profile (a region's records live in its parent's group)
+    virtual SBaseSaveInfo* GetSaveRecord();
+    virtual bool HasSavedState();
+    virtual bool HasSavedObject(const wchar_t* name);
+    virtual bool HasSavedObject(int index);
+    virtual bool PutSavedRecord(const SObjectSaveState& record);
+    virtual void SaveObjectVisible(const wchar_t* name, int value);
+    virtual bool SaveObjectVisible(int index, int value);
+    virtual void SaveObjectState(const wchar_t* name, int value);
+    virtual bool SaveObjectState(int index, int value);
+    virtual void SaveObjectPosition(const wchar_t* name);
+    virtual void SaveObjectPosition(const wchar_t* name, const Vec3f& position);
+    virtual bool SaveObjectPosition(int index);
+    virtual bool SaveObjectPosition(int index, const Vec3f& position);
+    virtual void SaveTriangleVisible(const wchar_t* name, int value);
+    virtual bool SaveTriangleVisible(int index, int value);
+    virtual void SaveObjectUpdate(const wchar_t* name, int value);
+    virtual bool SaveObjectUpdate(int index, int value);
+    virtual void SaveObjectRender2D(const wchar_t* name, int value);
+    virtual bool SaveObjectRender2D(int index, int value);
+    virtual void SaveObjectTopRender(const wchar_t* name, int value);
+    virtual bool SaveObjectTopRender(int index, int value);
+    virtual void SaveObjectFlag5(const wchar_t* name, int value);
+    virtual bool SaveObjectFlag5(int index, int value);
+    virtual void SaveObjectInt(const wchar_t* name, int32_t value);
+    virtual bool SaveObjectInt(int index, int32_t value);
+    virtual void SaveObjectFloat(const wchar_t* name, float value);
+    virtual bool SaveObjectFloat(int index, float value);
+    virtual bool GetSavedRecord(SObjectSaveState& record);
+    // Getters: false when there is no record; the output is untouched when the field is absent.
+    virtual bool GetSavedVisible(const wchar_t* name, int32_t& value);
+    virtual bool GetSavedVisible(int index, int32_t& value);
+    virtual bool GetSavedState(const wchar_t* name, uint32_t& value);
+    virtual bool GetSavedState(int index, uint32_t& value);
+    virtual bool GetSavedPosition(const wchar_t* name, Vec3f& value);
+    virtual bool GetSavedPosition(int index, Vec3f& value);
+    virtual bool GetSavedTriangleVisible(const wchar_t* name, int32_t& value);
+    virtual bool GetSavedTriangleVisible(int index, int32_t& value);
+    virtual bool GetSavedUpdate(const wchar_t* name, int32_t& value);
+    virtual bool GetSavedUpdate(int index, int32_t& value);
+    virtual bool GetSavedRender2D(const wchar_t* name, int32_t& value);
+    virtual bool GetSavedRender2D(int index, int32_t& value);
+    virtual bool GetSavedTopRender(const wchar_t* name, int32_t& value);
+    virtual bool GetSavedTopRender(int index, int32_t& value);
+    virtual bool GetSavedFlag5(const wchar_t* name, int32_t& value);
+    virtual bool GetSavedFlag5(int index, int32_t& value);
+    virtual bool GetSavedInt(const wchar_t* name, int32_t& value);
+    virtual bool GetSavedInt(int index, int32_t& value);
+    virtual bool GetSavedFloat(const wchar_t* name, float& value);
+    virtual bool GetSavedFloat(int index, float& value);
+    virtual void RemoveSavedObject(const wchar_t* name);
+    virtual bool RemoveSavedObject(int index);
+    virtual void EraseSavedState();
+    virtual void ClearSavedVisible(const wchar_t* name);
+    virtual void ClearSavedVisible(int index);
+    virtual void ClearSavedState(const wchar_t* name);
+    virtual void ClearSavedState(int index);
+    virtual void ClearSavedPosition(const wchar_t* name);
+    virtual void ClearSavedPosition(int index);
+    virtual void ClearSavedTriangleVisible(const wchar_t* name);
+    virtual void ClearSavedTriangleVisible(int index);
+    virtual void ClearSavedUpdate(const wchar_t* name);
+    virtual void ClearSavedUpdate(int index);
+    virtual void ClearSavedRender2D(const wchar_t* name);
+    virtual void ClearSavedRender2D(int index);
+    virtual void ClearSavedTopRender(const wchar_t* name);
+    virtual void ClearSavedTopRender(int index);
+    virtual void ClearSavedFlag5(const wchar_t* name);
+    virtual void ClearSavedFlag5(int index);
+    virtual void ClearSavedInt(const wchar_t* name);
+    virtual void ClearSavedInt(int index);
+    virtual void ClearSavedFloat(const wchar_t* name);
+    virtual void ClearSavedFloat(int index);
+
+    // ---- camera and alpha list
+    // Gives every object of the alpha list that alpha.
+    virtual void SetCameraObjectsAlpha(float alpha);
+    // Puts the scene matrix on the camera-following objects.
+    virtual void ApplyCameraTransform();
+    virtual int SetListAlpha(const wchar_t* kind, const wchar_t* key, const wchar_t* name);
+    virtual void UpdateComplexPieces();
+
+    // ---- glints and highlights
+    virtual void HighlightFound(int index, int kind);
+    virtual void RemoveGlints(int index, int kind);
+    virtual void SpareHookB();
+    virtual void AddHighlight(int key, int model);
+    virtual void RemoveHighlight(int key);
+    virtual void RenderHighlighted(kvrgame::CBaseGeometryObject* object);
+    virtual void SetHighlightsAlpha(float alpha);
+
+    // Per-frame hook of levels and regions; nothing here.
+    virtual void UpdateModeHook(float dt, kvrgame::CMouseCursor* cursor);
+    // Drawn after the overlay; nothing here.
+    virtual void RenderExtraOverlay();
+
+    // ---- developer commands
+    // "hide", "find" and "form"; words holds at least one word.
+    virtual int OnConsoleCommand(const std::vector<std::wstring>& words);
+
+    // ---- hints
+    virtual int SpareHookC();
+
+    // ---- life cycle
+    // Game-load stage: the logic file, then the sound managers; false on failure.
+    virtual bool LoadBack(const wchar_t* logicFile);
+    virtual int Init(CBaseEpisod* owner, CBaseBack* parent);
+    // As Init, keeping the random ambient groups.
+    virtual int Init2(CBaseEpisod* owner, CBaseBack* parent);
+    // Flag 1: start scripts; flag 4: every object in the top pass. 1.
+    virtual int Start(int flags);
+    virtual int RefreshObjects(int);
+    virtual std::wstring GetXmlFileName();
+
+    // ---- action lists
+    virtual int RunActionList(const wchar_t* name, int phase, const SActionInfo* probe, int mask);
+
+    // ---- task objects (the story's "Open", "OpenAlwaysPick", "Delete" and "Visible")
+    virtual void OpenSimpleObject(const wchar_t* prefix, const wchar_t* name, const wchar_t* source, int alwaysPick);
+    virtual void DeleteSimpleObject(const wchar_t* prefix, const wchar_t* name);
+    virtual void DeleteComplexObject(const wchar_t* prefix, const wchar_t* name);
+
+    // ---- object state by name, written through to the profile
+    virtual void SetObjectUpdate(const wchar_t* name, int value);
+    virtual void SetObjectRender2D(const wchar_t* name, int value);
+    // Nonzero: top pass (render kind 2); 0: main pass (render kind 0). Saved as Flag4.
+    virtual void SetObjectTopRender(const wchar_t* name, int value);
+    // Model map, then trigger map; alphaSpec "camera" or an alpha animation, may be null.
+    virtual void SetObjectVisible(const wchar_t* name, int value, const wchar_t* alphaSpec, int reload);
+    virtual void SetTriangleVisible(const wchar_t* name, int value);
+
+    virtual void SetSimpleTaskVisible(const wchar_t* prefix, const wchar_t* name, int visible, const wchar_t* source,
+                                      int reload);
+    virtual void SetComplexTaskVisible(const wchar_t* prefix, const wchar_t* name, int visible,
+                                       const wchar_t* source, int reload);
+
+    // Model map, then trigger map.
+    virtual bool IsObjectUpdating(const wchar_t* name);
+    virtual bool IsObjectEnabled(const wchar_t* name);
+    // Trigger map (interactive at least 1), then model map (interactive exactly 1).
+    virtual bool IsTriangleVisible(const wchar_t* name);
+
+    // ---- progress counters of the story
+    virtual void MarkBackBegun(const wchar_t* name);
+    virtual void MarkBackBegunSelf();
+    virtual void MarkBackEnded(const wchar_t* name);
+    virtual void MarkBackEndedSelf();
+
+    // ---- queries
+    virtual int CountFindObjects(int any);
+    virtual int CountHogObjects();
+    virtual int CountPushObjects();
+    virtual int CountMouseObjects();
+    virtual int SpareHookD();
+    virtual int HasHintTarget();
+
+    // Hooks of per-scene classes; false here.
+    virtual bool OnGameEvent(const wchar_t* item, const Vec3f& position);
+    virtual bool OnNamedEvent(const wchar_t* item);
+
+    // The story step is over or undone: the scene's saved record goes.
+    virtual void EndEpisode(const wchar_t* episode);
+    virtual void UndoEpisode(const wchar_t* episode);
+
+    // Sound while the game is paused under a menu; nothing here.
+    virtual void UpdatePausedSounds(float dt);
+    // True when the item window is the front mode.
+    virtual bool IsPredmetMenuShown();
+
+    // ---- typed getters: the object of that name as that type; null (logged) for another type
+    kvrgame::CStaticObject3D* GetStaticObject(const wchar_t* name);
+    kvrgame::CParticleSystem* GetParticleSystem(const wchar_t* name);
+    kvrgame::CVideoObject3D* GetVideoObject(const wchar_t* name);
+    kvrgame::CBaseGeometryObject* GetGeometryObject(const wchar_t* name);
+    Sparkwork::CParticleEffect* GetParticleEffect(const wchar_t* name);
+
+    // Companion file name: the logic file's drive, folder and base name, the suffix, then its extension.
+    static std::wstring CompanionName(const std::wstring& logicFile, const wchar_t* suffix);
+    // The entry of a model name, else of a trigger name; -1 when neither map has it.
+    int FindEntry(const wchar_t* name) const;
+    bool IsValidIndex(int index) const { return index >= 0 && static_cast<size_t>(index) < entries.size(); }
+    kvrgame::CGUIForm* GetForm() const { return form; }
+
+    // ---- members
+    CBaseEpisod* owner = nullptr;
+    CBaseBack* parent = nullptr;
+    int32_t busyCount = 0;
+    int32_t inputBlockCount = 0;
+    std::vector<int32_t> modeQueue;
+    std::vector<SBackRenderObject> entries;
+    std::map<std::wstring, int32_t> modelNames;
+    std::map<std::wstring, int32_t> triangleNames;
+    SSimpleObjectMap simpleObjects;
+    SComplexObjectMap complexObjects;
+    Mat4f cameraTransform = Mat4f::Identity();
+    std::vector<std::wstring> itemWindowQueue;
+    std::vector<int32_t> clickedComplexObjects;
+    std::vector<std::wstring> eventNames;
+    std::vector<SSparkle> sparkles;
+    std::vector<SHighlight> highlights;
+    int32_t flag = 0;
+    // Lent by the level's or region's start; not owned.
+    kvrgame::CParticleSystem* levelParticles = nullptr;
+    kvrgame::CBaseGeometryObject* levelEffect = nullptr;
+    CBaseMiniGame* miniGame = nullptr;
+    int32_t overlayState = 0;
+    kvrgame::CStaticObject3D* overlayQuad = nullptr;
+    int32_t overlayFadeState = 0;
+    float overlayFadeValue = 0.0f;
+    float overlayFadeMax = 0.0f;
+    int32_t cameraFlag = 0;
+    kvrgame::CStaticObject3D* cameraOverlay = nullptr;
+    int32_t cameraState = 0;
+    float cameraMoveIn = 0.0f;
+    float cameraMoveBack = 0.0f;
+    float cameraSpeed = 0.0f;
+    int32_t turnFlag = 0;
+    std::vector<SAlphaListEntry> alphaList;
+    kvrgame::CStaticObject3D* fadeQuad = nullptr;
+    int32_t fadeState = 0;
+    float fadeAlpha = 0.0f;
+    kvrgame::CGManagerAmbientSound* musicManager = nullptr;
+    kvrgame::CGManagerAmbientSound* ambientManager = nullptr;
+    kvrgame::CGManagerSound* effectsManager = nullptr;
+    std::vector<SActionInfo> delayQueue;
+    std::wstring hintObjectName;
+    CHintMenu* hintBox = nullptr;
+    std::wstring regionToOpen;
+    int32_t logicLoaded = 0;
+    int32_t companionsLoaded = 0;
+    std::wstring logicFile;
+    std::wstring renderFile;
+    std::wstring triangleFile;
+    kvrgame::CGUIForm* form = nullptr;
+    int32_t hintEffectFlag = 0;
+    int32_t morphFlag = 0;
+    int32_t modeStartFlag = 0;
+    float missTimer = 0.0f;
+    int32_t missCount = 0;
+    int32_t burning = 0;
+    float burnTime = 0.0f;
+    int32_t findAllRequest = 0;
+    int32_t wrongItemFlag = 0;
+    // Entries to show at full alpha at the next start.
+    std::vector<SListedObject> listedObjects;
 
 protected:
-    kvrgame::CGUIForm* m_form = nullptr;
+    // The first-start companions: effect objects and the form; 0 when the form fails.
+    int LoadCompanions();
+    // Loads the form of the logic file when the file system has it; 0 when it fails.
+    int LoadFormIfPresent();
+    // The effect object of one "_anim" Object; the entry's earlier object is already gone.
+    void CreateEffectObject(int index, const std::wstring& type, const std::wstring& nameObj,
+                            TiXmlElement* properties);
+    // Restores an entry's transform from its mesh and puts the scene matrix on it (engine object unless
+    // form-bound, then trigger object).
+    void PlaceEntry(SBackRenderObject& entry, int reload);
+    // Removes an engine object the scene owns from an entry.
+    void DeleteEntryObject(SBackRenderObject& entry);
+    // Start resets shared by Init and Start.
+    void ResetRunState();
+    bool IsOpenInLogic(const std::wstring& prefix, const std::wstring& name) const;
+    // Simple objects of the prefixes that the story holds open and that are pickable.
+    int CountOpenSimple(std::initializer_list<const wchar_t*> prefixes);
+
+private:
+    template <class T> T* TypedObject(const wchar_t* name);
+    template <class R, class... P, class... A>
+    R SaveCall(R (CPlayerProfile::*own)(const wchar_t*, const wchar_t*, const wchar_t*, P...),
+               R (CPlayerProfile::*region)(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, P...),
+               int index, A&&... args);
+    Vec3f CurrentPosition(int index) const;
 };

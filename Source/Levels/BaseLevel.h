@@ -9,6 +9,6 @@ public:
 
     bool LoadBack(const wchar_t* file) override;
     // The episode is over (or undone by the console): the level and its regions drop their saved records.
-    virtual void EndEpisode(const wchar_t* episode);
-    virtual void UndoEpisode(const wchar_t* episode);
+    void EndEpisode(const wchar_t* episode) override;
+    void UndoEpisode(const wchar_t* episode) override;
 };

@@ -68,3 +68,9 @@ int CBaseEpisod::DebugCommand(const std::vector<std::wstring>&) {
 int CBaseEpisod::GetState() {
     return state;
 }
+
+void CBaseEpisod::MarkTasksChanged() {
+    LogNotBuilt(L"CBaseEpisod::MarkTasksChanged");
+}
+
+void CBaseEpisod::ReservedHook(int) {}

@@ -39,6 +39,10 @@ public:
     // The episode's own developer commands; nonzero when handled.
     virtual int DebugCommand(const std::vector<std::wstring>& words);
     virtual int GetState();
+    // The tasks changed: the next update refreshes the active region.
+    virtual void MarkTasksChanged();
+    // Told about an opened complex object listed for the camera (its first piece's entry); does nothing.
+    virtual void ReservedHook(int index);
 
     int state = 0;
     int requestedState = 0;
