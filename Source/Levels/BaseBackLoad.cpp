@@ -18,7 +18,7 @@
 #include "KVRGame/VideoObject3D.h"
 #include "Levels/BaseBack.h"
 #include "LoadProgress.h"
-#include "ParticleEffect.h"
+#include "Sparkwork/source/ParticleEffect.h"
 #include "Xml/XmlUtil.h"
 
 namespace {

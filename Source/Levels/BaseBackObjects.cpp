@@ -10,7 +10,7 @@
 #include "KVRGame/TriangleObject3D.h"
 #include "KVRGame/VideoObject3D.h"
 #include "Levels/BaseBack.h"
-#include "ParticleEffect.h"
+#include "Sparkwork/source/ParticleEffect.h"
 
 int CBaseBack::FindEntry(const wchar_t* name) const {
     if (!name) return -1;

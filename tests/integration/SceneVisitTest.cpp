@@ -15,7 +15,7 @@
 #include "KVRVideoPlayer/VideoPlayer.h"
 #include "KVRCore/RenderSetingsManager.h"
 #include "Levels/BaseBack.h"
-#include "ParticleEffect.h"
+#include "Sparkwork/source/ParticleEffect.h"
 #include "Profiles/PlayerProfile.h"
 #include "unit/GameLayer/GameLayerEnv.h"
 

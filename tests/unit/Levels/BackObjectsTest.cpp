@@ -6,7 +6,7 @@
 #include "KVRGame/StaticObject3D.h"
 #include "KVRGame/TriangleObject3D.h"
 #include "KVRGame/VideoObject3D.h"
-#include "ParticleEffect.h"
+#include "Sparkwork/source/ParticleEffect.h"
 #include "unit/Levels/BackTestUtil.h"
 
 using namespace backtest;
