@@ -51,8 +51,8 @@ long CROAnimTextureLoop::Load(TiXmlElement* properties, const wchar_t* sceneFile
     if (kvrxml::HasAttr(properties, "CountKadrSek") && m_frameCount > 0)
         m_rate = kvrxml::AttrFloat(properties, "CountKadrSek") / static_cast<float>(m_frameCount);
     m_direction = kvrxml::AttrInt(properties, "Napr", m_direction);
-    m_textureName = kvrxml::AttrW(properties, "TextreName", m_textureName);
-    m_textureName2 = kvrxml::AttrW(properties, "TextreName2", m_textureName2);
+    kvrxml::AttrW(properties, "TextreName", m_textureName);
+    kvrxml::AttrW(properties, "TextreName2", m_textureName2);
     m_color = kvrxml::AttrDword(properties, "Color", m_color);
     m_infinity = kvrxml::AttrInt(properties, "Infinity", m_infinity);
     if (!m_infinity) m_playState = STATE_STOPPED;
