@@ -371,8 +371,11 @@ bool CMaxAnim::ReadKeys(const TiXmlElement* controller, const char* keyTag, bool
         } else {
             key.Value = v ? kvrxml::ToFloat(v->Value()) : 0.0f;
         }
-        if (!keys.empty() && key.Frame < keys.back().Frame)
-            KVR_LOG_WARNING(L"Max animation: keys out of order (frame %d after %d).", key.Frame, keys.back().Frame);
+        // A key before its predecessor has no stretch to spread over; dropping it keeps the spreading linear.
+        if (!keys.empty() && key.Frame < keys.back().Frame) {
+            KVR_LOG_WARNING(L"Max animation: key on frame %d after frame %d skipped.", key.Frame, keys.back().Frame);
+            continue;
+        }
         keys.push_back(key);
     }
     if (keys.size() >= 2) {

@@ -443,7 +443,7 @@ TEST(MaxAnimFaults, BrokenKeyframeFilesLoadWhatIsSound) {
     }
     SAnimFixture fx;
     ASSERT_TRUE(fx.Load(KeyframeXml("N", 8, 0, ScalarController("N U Offset", {{6, 1}, {2, 0}}, "loop", "oscillate"))));
-    for (float u : fx.U()) EXPECT_TRUE(u == 0.0f || u == 1.0f);
+    for (float u : fx.U()) EXPECT_EQ(u, 0.0f) << "the key before its predecessor is dropped: one key, no change";
 }
 
 TEST(MaxAnimDraw, TextureTranslationIsSetForTheDrawAndReset) {

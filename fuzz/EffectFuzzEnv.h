@@ -1,0 +1,64 @@
+#pragma once
+// What the effect-object fuzz targets share: one game core whose render system records draws (no window),
+// a model file of known models in the in-memory files, and a run of odd frame times.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "KVRCore/ModelWriter.h"
+#include "KVRCore/RenderSystem.h"
+#include "KVRFileSystem/FileSystem.h"
+#include "KVRGame/BaseGeometryObject.h"
+#include "KVRGame/GameCore.h"
+#include "KVRGame/ModelAnimationManager.h"
+
+namespace fuzzfx {
+
+// "Q" is a quad of 6 vertices; "Q01".."Q03" its numbered copies; "T" a texture.
+inline kvrgame::CGameCore* Core() {
+    static kvrgame::CGameCore* core = [] {
+        auto* c = new kvrgame::CGameCore();
+        kvrcore::SDevInitParams p;
+        p.Width = 64;
+        p.Height = 48;
+        c->GetRender()->InitRecording(p);
+        static kvrgame::CModelAnimationManager anims;
+        c->SetAnimModelManager(&anims);
+        kvrcore::SModelFileData file;
+        for (const wchar_t* name : {L"Q", L"Q01", L"Q02", L"Q03"}) {
+            kvrcore::SModelData m;
+            m.name = name;
+            m.parts.push_back(kvrcore::MakeQuadPart(-1, -1, 1, 1, 0));
+            file.models.push_back(m);
+        }
+        std::vector<uint8_t> bytes;
+        kvrcore::WriteModelFile(file, bytes);
+        auto& fs = kvrfile::CFileSystem::Instance();
+        fs.AddMemoryFile(L"fx.KVRM", std::move(bytes));
+        fs.AddMemoryFile(L"T01.png", kvrcore::EncodePng(1, 1, {0xFFFFFFFF}));
+        fs.AddMemoryFile(L"a.xml", std::string("<ModelAnimations><Animation Name=\"A\" File=\"fx.KVRM\" Length=\"0.5\">"
+                                               "<Track Model=\"Q\"><Key T=\"0\"/><Key T=\"0.5\" X=\"3\"/></Track>"
+                                               "</Animation></ModelAnimations>"));
+        return c;
+    }();
+    return core;
+}
+
+// The scene's calls with frame times a fuzzer will not think of.
+inline void Drive(kvrgame::CBaseGeometryObject& o) {
+    o.Load(3ul);
+    for (float dt : {0.0f, 0.016f, 0.5f, -1.0f, 1e30f, -1e30f, 1e-30f, 7.0f}) {
+        o.Update(dt, nullptr);
+        o.Render();
+    }
+    o.SetAlpha(0.5f);
+    o.LoadTransformForMesh();
+    o.Stop(0);
+    o.Stop(1);
+    o.Update(0.1f, nullptr);
+    o.Render();
+    o.UnLoad(3);
+    Core()->GetRender()->ClearJournal();
+}
+
+} // namespace fuzzfx
