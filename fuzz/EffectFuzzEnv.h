@@ -11,6 +11,7 @@
 #include "KVRGame/BaseGeometryObject.h"
 #include "KVRGame/GameCore.h"
 #include "KVRGame/ModelAnimationManager.h"
+#include "Xml/XmlUtil.h"
 
 namespace fuzzfx {
 
@@ -59,6 +60,20 @@ inline void Drive(kvrgame::CBaseGeometryObject& o) {
     o.Render();
     o.UnLoad(3);
     Core()->GetRender()->ClearJournal();
+}
+
+// Loads a keyframe animation of node "N" from fileAnim on the model "Q" and plays it in every mode.
+template <class TMaxAnim> void PlayKeyframes(const char* fileAnim) {
+    TiXmlDocument doc;
+    kvrxml::ParseDocument(doc, std::string("<P NameModel=\"Q\" FileModel=\"fx.KVRM\"><Anim FileAnim=\"") + fileAnim +
+                                   "\" NameAnim=\"N\"/></P>");
+    TMaxAnim anim(Core());
+    anim.Load(doc.RootElement(), L"fx.KVRM", 0);
+    for (int mode = 0; mode < 4; ++mode) {
+        anim.PlayByMode(mode);
+        Drive(anim);
+        anim.RenderOverlay(2.0f);
+    }
 }
 
 } // namespace fuzzfx

@@ -1,5 +1,7 @@
 #include "Objects/EffectObject.h"
 
+#include <algorithm>
+
 #include "KVRCore/Helpers.h"
 #include "Xml/XmlUtil.h"
 
@@ -25,6 +27,22 @@ std::wstring NumberedName(const std::wstring& base, int i) {
     std::wstring digits = std::to_wstring(i < 0 ? -i : i);
     if (digits.size() < 2) digits.insert(0, 1, L'0');
     return base + (i < 0 ? L"-" : L"") + digits;
+}
+
+void SLoopClock::Read(const TiXmlElement* properties, int maxFrames, bool readPlay) {
+    frameCount = std::clamp(kvrxml::AttrInt(properties, "CountKadr", frameCount), 0, maxFrames);
+    if (kvrxml::HasAttr(properties, "CountKadrSek") && frameCount > 0)
+        rate = kvrxml::AttrFloat(properties, "CountKadrSek") / static_cast<float>(frameCount);
+    direction = kvrxml::AttrInt(properties, "Napr", direction);
+    if (readPlay) playState = kvrxml::AttrInt(properties, "Play", playState);
+    infinity = kvrxml::AttrInt(properties, "Infinity", infinity);
+    if (!infinity) playState = STATE_STOPPED;
+}
+
+void SLoopClock::Stop(int mode) {
+    if (mode == 1) playState = STATE_STOPPED;
+    phase = 0;
+    if (!infinity) playState = STATE_STOPPED;
 }
 
 int LoopFrameIndex(int count, float phase, int direction) {

@@ -33,6 +33,25 @@ float RandomPause(float t1, float t2);
 // backward loop runs from the last frame to the first; kept within the frames.
 int LoopFrameIndex(int count, float phase, int direction);
 
+// The clock both frame loops share: the number of frames, loops per second, direction, play state and the
+// phase (0..1 forward, 0..-1 backward).
+struct SLoopClock {
+    enum EState { STATE_PLAYING = 1, STATE_STOPPED = 2 };
+    int frameCount = 0;
+    float rate = 1.0f;
+    int direction = 1;
+    int playState = STATE_PLAYING;
+    int infinity = 1;
+    float phase = 0;
+
+    // `CountKadr` (cut to 0 .. maxFrames), `CountKadrSek` (rate = frames per second / frame count), `Napr`,
+    // with readPlay the play state `Play`, and `Infinity` (0 starts stopped).
+    void Read(const TiXmlElement* properties, int maxFrames, bool readPlay);
+    // 1 stops; every call goes back to the start; a loop that is not endless stops as well.
+    void Stop(int mode);
+    bool Running() const { return playState == STATE_PLAYING && frameCount > 0; }
+};
+
 // A frame time that the update can use: non-finite values count as no time.
 inline float SaneDt(float dt) {
     return (dt - dt == 0.0f) ? dt : 0.0f;

@@ -36,21 +36,15 @@ long CROAnimModelLoop::Load(TiXmlElement* properties, const wchar_t* sceneFile, 
     }
     const std::wstring base = kvrxml::AttrW(properties, "NameModel");
     const std::wstring file = effects::FileOr(properties, "FileModel", sceneFile);
-    m_frameCount = std::clamp(kvrxml::AttrInt(properties, "CountKadr", m_frameCount), 0, kMaxFrames);
-    if (kvrxml::HasAttr(properties, "CountKadrSek") && m_frameCount > 0)
-        m_rate = kvrxml::AttrFloat(properties, "CountKadrSek") / static_cast<float>(m_frameCount);
-    m_direction = kvrxml::AttrInt(properties, "Napr", m_direction);
-    m_playState = kvrxml::AttrInt(properties, "Play", m_playState);
-    m_infinity = kvrxml::AttrInt(properties, "Infinity", m_infinity);
-    if (!m_infinity) m_playState = STATE_STOPPED;
+    m_clock.Read(properties, kMaxFrames, true);
     m_overlay = kvrxml::AttrInt(properties, "Overlay", m_overlay);
     if (kvrxml::HasAttr(properties, "TimeStop"))
-        m_hidden = kvrxml::AttrFloat(properties, "TimeStop") * m_rate * static_cast<float>(m_direction);
+        m_hidden = kvrxml::AttrFloat(properties, "TimeStop") * m_clock.rate * static_cast<float>(m_clock.direction);
     m_overlayAlpha = kvrxml::AttrFloat(properties, "Alpha", m_overlayAlpha);
-    for (int i = 1; i <= m_frameCount; ++i) {
+    for (int i = 1; i <= m_clock.frameCount; ++i) {
         auto*& slot = m_models[static_cast<size_t>(i - 1)];
         delete slot;
-        slot = effects::LoadStaticModel(m_core, file, m_frameCount == 1 ? base : effects::NumberedName(base, i),
+        slot = effects::LoadStaticModel(m_core, file, m_clock.frameCount == 1 ? base : effects::NumberedName(base, i),
                                         flags | 8);
         if (slot) {
             slot->SetRender2D(0);
@@ -58,40 +52,38 @@ long CROAnimModelLoop::Load(TiXmlElement* properties, const wchar_t* sceneFile, 
             slot->SetWorldMatrix3D(m_temp);
         }
     }
-    m_phase = 0;
+    m_clock.phase = 0;
     return 0;
 }
 
 int CROAnimModelLoop::Play(int reverse) {
-    m_playState = STATE_PLAYING;
-    m_direction = reverse ? -1 : 1;
+    m_clock.playState = STATE_PLAYING;
+    m_clock.direction = reverse ? -1 : 1;
     // The hidden stretch lies on the side the loop runs to.
-    m_hidden = std::fabs(m_hidden) * static_cast<float>(m_direction);
+    m_hidden = std::fabs(m_hidden) * static_cast<float>(m_clock.direction);
     return 1;
 }
 
 void CROAnimModelLoop::Stop(int mode) {
-    if (mode == 1) m_playState = STATE_STOPPED;
-    m_phase = 0;
-    if (!m_infinity) m_playState = STATE_STOPPED;
+    m_clock.Stop(mode);
 }
 
 long CROAnimModelLoop::Update(float dt, kvrgame::CMouseCursor*) {
-    if (m_playState != STATE_PLAYING || m_frameCount <= 0) return 0;
-    m_phase += m_rate * effects::SaneDt(dt) * static_cast<float>(m_direction);
-    if (!std::isfinite(m_phase)) m_phase = 0;
+    if (!m_clock.Running()) return 0;
+    m_clock.phase += m_clock.rate * effects::SaneDt(dt) * static_cast<float>(m_clock.direction);
+    if (!std::isfinite(m_clock.phase)) m_clock.phase = 0;
     float whole = 0;
-    if (m_direction >= 0) {
-        if (m_phase > 1.0f + m_hidden) m_phase = std::modf(m_phase - m_hidden, &whole);
+    if (m_clock.direction >= 0) {
+        if (m_clock.phase > 1.0f + m_hidden) m_clock.phase = std::modf(m_clock.phase - m_hidden, &whole);
     } else {
-        if (m_phase < m_hidden - 1.0f) m_phase = -std::modf(m_hidden - m_phase, &whole);
+        if (m_clock.phase < m_hidden - 1.0f) m_clock.phase = -std::modf(m_hidden - m_clock.phase, &whole);
     }
     return 0;
 }
 
 int CROAnimModelLoop::GetShownFrame() const {
-    if (!(m_phase >= -1.0f && m_phase <= 1.0f) || m_frameCount <= 0) return -1;
-    return effects::LoopFrameIndex(m_frameCount, m_phase, m_direction);
+    if (!(m_clock.phase >= -1.0f && m_clock.phase <= 1.0f) || m_clock.frameCount <= 0) return -1;
+    return effects::LoopFrameIndex(m_clock.frameCount, m_clock.phase, m_clock.direction);
 }
 
 long CROAnimModelLoop::Render() {

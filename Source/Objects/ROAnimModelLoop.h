@@ -8,11 +8,12 @@
 
 #include "KVRGame/BaseGeometryObject.h"
 #include "KVRGame/StaticObject3D.h"
+#include "Objects/EffectObject.h"
 
 class CROAnimModelLoop : public kvrgame::CBaseGeometryObject {
 public:
     static constexpr int kMaxFrames = 60;
-    enum EState { STATE_PLAYING = 1, STATE_STOPPED = 2 };
+    enum EState { STATE_PLAYING = effects::SLoopClock::STATE_PLAYING, STATE_STOPPED = effects::SLoopClock::STATE_STOPPED };
 
     explicit CROAnimModelLoop(kvrgame::CGameCore* core);
     ~CROAnimModelLoop() override;
@@ -37,11 +38,11 @@ public:
     // Plays again, backward when reverse is nonzero, from the current phase; 1.
     int Play(int reverse);
 
-    int GetFrameCount() const { return m_frameCount; }
-    float GetRate() const { return m_rate; }
-    int GetDirection() const { return m_direction; }
-    int GetPlayState() const { return m_playState; }
-    float GetPhase() const { return m_phase; }
+    int GetFrameCount() const { return m_clock.frameCount; }
+    float GetRate() const { return m_clock.rate; }
+    int GetDirection() const { return m_clock.direction; }
+    int GetPlayState() const { return m_clock.playState; }
+    float GetPhase() const { return m_clock.phase; }
     float GetHiddenStretch() const { return m_hidden; }
     // The frame Render draws now; -1 while hidden.
     int GetShownFrame() const;
@@ -50,12 +51,7 @@ public:
     }
 
 private:
-    int m_frameCount = 0;
-    float m_rate = 1.0f;
-    int m_direction = 1;
-    int m_playState = STATE_PLAYING;
-    int m_infinity = 1;
-    float m_phase = 0;
+    effects::SLoopClock m_clock;
     int m_overlay = 0;
     float m_overlayAlpha = 1.0f;
     float m_hidden = 0;

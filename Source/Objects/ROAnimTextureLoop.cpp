@@ -47,15 +47,10 @@ long CROAnimTextureLoop::Load(TiXmlElement* properties, const wchar_t* sceneFile
                                            flags | 8);
         if (m_model) m_model->SetWorldMatrix3D(m_temp);
     }
-    m_frameCount = std::clamp(kvrxml::AttrInt(properties, "CountKadr", m_frameCount), 0, kMaxFrames);
-    if (kvrxml::HasAttr(properties, "CountKadrSek") && m_frameCount > 0)
-        m_rate = kvrxml::AttrFloat(properties, "CountKadrSek") / static_cast<float>(m_frameCount);
-    m_direction = kvrxml::AttrInt(properties, "Napr", m_direction);
+    m_clock.Read(properties, kMaxFrames, false);
     kvrxml::AttrW(properties, "TextreName", m_textureName);
     kvrxml::AttrW(properties, "TextreName2", m_textureName2);
     m_color = kvrxml::AttrDword(properties, "Color", m_color);
-    m_infinity = kvrxml::AttrInt(properties, "Infinity", m_infinity);
-    if (!m_infinity) m_playState = STATE_STOPPED;
     kvrcore::CRenderSystem* render = m_core ? m_core->GetRender() : nullptr;
     if (m_model) {
         SetColor(m_color);
@@ -64,7 +59,7 @@ long CROAnimTextureLoop::Load(TiXmlElement* properties, const wchar_t* sceneFile
             m_model->GetMesh().SetRenderSeting(0, render->GetRenderSetingID(material.c_str()));
         m_model->SetRender2D(0);
     }
-    for (int i = 1; i <= m_frameCount && render; ++i) {
+    for (int i = 1; i <= m_clock.frameCount && render; ++i) {
         kvrcore::CTexture& slot = m_textures[static_cast<size_t>(i - 1)];
         slot.Release();
         const std::wstring file = effects::NumberedName(m_textureName, i) + m_textureName2;
@@ -74,20 +69,18 @@ long CROAnimTextureLoop::Load(TiXmlElement* properties, const wchar_t* sceneFile
 }
 
 void CROAnimTextureLoop::Stop(int mode) {
-    if (mode == 1) m_playState = STATE_STOPPED;
-    m_phase = 0;
-    if (!m_infinity) m_playState = STATE_STOPPED;
+    m_clock.Stop(mode);
 }
 
 long CROAnimTextureLoop::Update(float dt, kvrgame::CMouseCursor*) {
-    if (m_playState != STATE_PLAYING || m_frameCount <= 0) return 0;
-    m_phase += m_rate * effects::SaneDt(dt) * static_cast<float>(m_direction);
-    if (m_phase > 1.0f) m_phase -= 1.0f;
-    if (m_phase < -1.0f) m_phase += 1.0f;
+    if (!m_clock.Running()) return 0;
+    m_clock.phase += m_clock.rate * effects::SaneDt(dt) * static_cast<float>(m_clock.direction);
+    if (m_clock.phase > 1.0f) m_clock.phase -= 1.0f;
+    if (m_clock.phase < -1.0f) m_clock.phase += 1.0f;
     // A very long update: keep the phase within one pass.
-    if (!(m_phase >= -1.0f && m_phase <= 1.0f)) m_phase = std::isfinite(m_phase) ? std::fmod(m_phase, 1.0f) : 0;
+    if (!(m_clock.phase >= -1.0f && m_clock.phase <= 1.0f)) m_clock.phase = std::isfinite(m_clock.phase) ? std::fmod(m_clock.phase, 1.0f) : 0;
     if (m_model) {
-        m_slot = effects::LoopFrameIndex(m_frameCount, m_phase, m_direction);
+        m_slot = effects::LoopFrameIndex(m_clock.frameCount, m_clock.phase, m_clock.direction);
         m_model->GetMesh().SetTexture(0, 0, m_textures[static_cast<size_t>(m_slot)]);
     }
     return 0;

@@ -9,11 +9,12 @@
 #include "KVRCore/Texture.h"
 #include "KVRGame/BaseGeometryObject.h"
 #include "KVRGame/StaticObject3D.h"
+#include "Objects/EffectObject.h"
 
 class CROAnimTextureLoop : public kvrgame::CBaseGeometryObject {
 public:
     static constexpr int kMaxFrames = 32;
-    enum EState { STATE_PLAYING = 1, STATE_STOPPED = 2 };
+    enum EState { STATE_PLAYING = effects::SLoopClock::STATE_PLAYING, STATE_STOPPED = effects::SLoopClock::STATE_STOPPED };
 
     explicit CROAnimTextureLoop(kvrgame::CGameCore* core);
     ~CROAnimTextureLoop() override;
@@ -31,10 +32,10 @@ public:
     void Stop(int mode) override;
     void UpdateTempMatrix() override;
 
-    int GetFrameCount() const { return m_frameCount; }
-    float GetRate() const { return m_rate; }
-    int GetPlayState() const { return m_playState; }
-    float GetPhase() const { return m_phase; }
+    int GetFrameCount() const { return m_clock.frameCount; }
+    float GetRate() const { return m_clock.rate; }
+    int GetPlayState() const { return m_clock.playState; }
+    float GetPhase() const { return m_clock.phase; }
     // The texture slot set on the model by the last Update; -1 before.
     int GetCurrentSlot() const { return m_slot; }
     const kvrcore::CTexture& GetTexture(int i) const { return m_textures[static_cast<size_t>(i)]; }
@@ -44,12 +45,7 @@ public:
 private:
     void SetColor(uint32_t argb);
 
-    int m_frameCount = 0;
-    float m_rate = 1.0f;
-    int m_direction = 1;
-    int m_playState = STATE_PLAYING;
-    int m_infinity = 1;
-    float m_phase = 0;
+    effects::SLoopClock m_clock;
     int m_slot = -1;
     kvrgame::CStaticObject3D* m_model = nullptr;
     kvrcore::CTexture m_textures[kMaxFrames];

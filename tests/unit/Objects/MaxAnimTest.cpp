@@ -58,6 +58,11 @@ std::vector<uint8_t> CacheOf(const CMaxAnim& a, int vertexCount) {
     return b.b;
 }
 
+int VertexCount(const CMaxAnim& a) {
+    const kvrcore::CSubMesh* sub = a.GetModel() ? a.GetModel()->GetMesh().GetSubMesh(0) : nullptr;
+    return sub ? static_cast<int>(sub->m_VertexBuffer.GetVertexCount()) : 0;
+}
+
 void ExpectSameFrames(const CMaxAnim& a, const CMaxAnim& b) {
     ASSERT_EQ(a.GetFrameCount(), b.GetFrameCount());
     EXPECT_EQ(a.GetDuration(), b.GetDuration());
@@ -210,11 +215,7 @@ TEST(MaxAnimCache, CacheAndXmlGiveEqualFramesAndTheCacheWins) {
             VectorController("N Vertex 1", {{0, {-10, 0, -10}}, {7, {-12, 0, -10}}}));
     SAnimFixture fromXml;
     ASSERT_TRUE(fromXml.Load(xml));
-    kvrcore::CSubMesh sub;
-    ASSERT_TRUE(fromXml.anim->GetModel()->GetMesh().GetSubMesh(0, sub));
-    const int vertices = static_cast<int>(sub.m_VertexBuffer.GetVertexCount());
-    sub.Release();
-    const std::vector<uint8_t> cache = CacheOf(*fromXml.anim, vertices);
+    const std::vector<uint8_t> cache = CacheOf(*fromXml.anim, VertexCount(*fromXml.anim));
 
     SAnimFixture fromCache;
     ASSERT_TRUE(fromCache.Load(xml));
@@ -229,10 +230,7 @@ TEST(MaxAnimCache, ACacheCutAtAnyLengthFallsBackToTheXml) {
     const std::string xml = KeyframeXml("N", 3, 5.0f, VectorController("N Vertex 1", {{0, {-10, 0, -10}}, {2, {0, 0, 0}}}));
     SAnimFixture fx;
     ASSERT_TRUE(fx.Load(xml));
-    kvrcore::CSubMesh sub;
-    ASSERT_TRUE(fx.anim->GetModel()->GetMesh().GetSubMesh(0, sub));
-    const int vertices = static_cast<int>(sub.m_VertexBuffer.GetVertexCount());
-    sub.Release();
+    const int vertices = VertexCount(*fx.anim);
     // The cache says the frames move by 1 per frame, the XML by 5: the frames tell which was read.
     SAnimFixture other;
     ASSERT_TRUE(other.Load(KeyframeXml("N", 3, 1.0f, VectorController("N Vertex 1", {{0, {-10, 0, -10}}, {2, {0, 0, 0}}}))));
