@@ -88,8 +88,9 @@ long CAnimTexture3D::Update(float dt, kvrgame::CMouseCursor*) {
     }
     if (m_time >= m_deltaTime) {
         const double steps = std::floor(static_cast<double>(m_time) / m_deltaTime);
+        const double advance = std::isfinite(steps) ? std::fmod(steps, m_frameCount) : 0.0;
         m_time = std::fmod(m_time, m_deltaTime);
-        m_current = static_cast<int>((m_current + static_cast<long long>(std::fmod(steps, m_frameCount))) % m_frameCount);
+        m_current = (m_current + static_cast<int>(advance)) % m_frameCount;
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 // pauses and the texts every effect class logs. The classes themselves derive from
 // kvrgame::CBaseGeometryObject, are built with (core) and read their `Properties` with the case-blind look-ups
 // of Xml/XmlUtil.h.
+#include <cmath>
 #include <string>
 
 #include <tinyxml.h>
@@ -54,7 +55,7 @@ struct SLoopClock {
 
 // A frame time that the update can use: non-finite values count as no time.
 inline float SaneDt(float dt) {
-    return (dt - dt == 0.0f) ? dt : 0.0f;
+    return std::isfinite(dt) ? dt : 0.0f;
 }
 
 } // namespace effects
