@@ -37,9 +37,12 @@ inline kvrgame::CGameCore* Core() {
         auto& fs = kvrfile::CFileSystem::Instance();
         fs.AddMemoryFile(L"fx.KVRM", std::move(bytes));
         fs.AddMemoryFile(L"T01.png", kvrcore::EncodePng(1, 1, {0xFFFFFFFF}));
-        fs.AddMemoryFile(L"a.xml", std::string("<ModelAnimations><Animation Name=\"A\" File=\"fx.KVRM\" Length=\"0.5\">"
-                                               "<Track Model=\"Q\"><Key T=\"0\"/><Key T=\"0.5\" X=\"3\"/></Track>"
-                                               "</Animation></ModelAnimations>"));
+        const std::string animText = "<ModelAnimations><Animation Name=\"A\" File=\"fx.KVRM\" Length=\"0.5\">"
+                                  "<Track Model=\"Q\"><Key T=\"0\"/><Key T=\"0.5\" X=\"3\"/></Track>"
+                                  "</Animation></ModelAnimations>";
+        // For the animation list (a file name as given) and the animated object ("Data\Animation\" + name).
+        fs.AddMemoryFile(L"a.xml", animText);
+        fs.AddMemoryFile(L"Data\\Animation\\a.xml", animText);
         return c;
     }();
     return core;
