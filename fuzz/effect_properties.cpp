@@ -1,0 +1,47 @@
+// Fuzz target: an arbitrary `Properties` element loaded into every effect class the scene's "_anim" file can
+// name, driven with odd frame times and deleted. The first byte picks the class.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "EffectFuzzEnv.h"
+#include "Objects/AnimObject3D.h"
+#include "Objects/AnimTexture3D.h"
+#include "Objects/MaxAnim.h"
+#include "Objects/Morfing.h"
+#include "Objects/ROAnimModelLoop.h"
+#include "Objects/ROAnimTextureLoop.h"
+#include "Objects/ROModelAnimatoinList.h"
+#include "Xml/XmlUtil.h"
+
+namespace {
+
+std::unique_ptr<kvrgame::CBaseGeometryObject> Make(int kind, kvrgame::CGameCore* core) {
+    switch (kind % 7) {
+    case 0: return std::make_unique<CMaxAnim>(core);
+    case 1: return std::make_unique<CAnimObject3D>(core);
+    case 2: return std::make_unique<CAnimTexture3D>(core);
+    case 3: return std::make_unique<CMorfing>(core);
+    case 4: return std::make_unique<CROAnimModelLoop>(core);
+    case 5: return std::make_unique<CROAnimTextureLoop>(core);
+    default: return std::make_unique<CROModelAnimatoinList>(core);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    kvrgame::CGameCore* core = fuzzfx::Core();
+    TiXmlDocument doc;
+    kvrxml::ParseDocument(doc, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    auto o = Make(data[0], core);
+    o->Load(doc.RootElement(), L"fx.KVRM", 0);
+    fuzzfx::Drive(*o);
+    if (auto* l = dynamic_cast<CROModelAnimatoinList*>(o.get())) l->PlayClick();
+    if (auto* l = dynamic_cast<CROAnimModelLoop*>(o.get())) l->Play(1);
+    if (auto* m = dynamic_cast<CMorfing*>(o.get())) m->StartMorph();
+    fuzzfx::Drive(*o);
+    return 0;
+}

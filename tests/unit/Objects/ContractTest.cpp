@@ -1,0 +1,211 @@
+// What every effect class of a scene's "_anim" file shares: loading from a null, an empty and a lower-case
+// `Properties` element, and the engine calls the scene makes on any object, loaded or not.
+#include <functional>
+
+#include "ObjectsEnv.h"
+#include "KVRCore/Helpers.h"
+#include "Objects/AnimObject3D.h"
+#include "Objects/AnimTexture3D.h"
+#include "Objects/MaxAnim.h"
+#include "Objects/Morfing.h"
+#include "Objects/ROAnimModelLoop.h"
+#include "Objects/ROAnimTextureLoop.h"
+#include "Objects/ROModelAnimatoinList.h"
+
+using namespace fxtest;
+
+namespace {
+
+struct SContractCase {
+    const char* name;
+    std::function<kvrgame::CBaseGeometryObject*(kvrgame::CGameCore*)> make;
+    long nullResult;
+    const wchar_t* nullLog; // null: no message of the class
+    long emptyResult;
+    const wchar_t* emptyLog;
+    const char* lowerCase; // attribute and child names in lower case
+    long lowerResult;
+    // What the lower-case load must have built.
+    std::function<void(kvrgame::CBaseGeometryObject*)> check;
+};
+
+template <class T> T* As(kvrgame::CBaseGeometryObject* o) {
+    return dynamic_cast<T*>(o);
+}
+
+std::vector<SContractCase> Cases() {
+    return {
+        {"MaxAnim", [](auto* c) { return new CMaxAnim(c); }, 0, L"Null xml element.", 0, nullptr,
+         "<properties namemodel=\"Door\"><anim fileanim=\"Data\\Anim\\door.xml\" nameanim=\"Door01\" speed=\"2\"/></properties>",
+         1,
+         [](auto* o) {
+             auto* m = As<CMaxAnim>(o);
+             EXPECT_NE(m->GetModel(), nullptr);
+             EXPECT_EQ(m->GetFrameCount(), 61);
+         }},
+        {"AnimObject3D", [](auto* c) { return new CAnimObject3D(c); }, E_FAIL, nullptr, E_FAIL, nullptr,
+         "<properties namemodel=\"Bird\" nameanimxml=\"bird.xml\" nameanim=\"Fly\" infinity=\"0\"/>", 0,
+         [](auto* o) {
+             auto* a = As<CAnimObject3D>(o);
+             ASSERT_NE(a->GetAnimation(), nullptr);
+             EXPECT_EQ(a->GetInfinity(), 0);
+         }},
+        {"AnimTexture3D", [](auto* c) { return new CAnimTexture3D(c); }, E_FAIL, L"Null xml element.", E_FAIL,
+         L"No find attribute NameModel",
+         "<properties namemodel=\"Torch\" basetexture=\"Data\\Textures\\Flame\" deltatime=\"0.1\"/>", 0,
+         [](auto* o) {
+             auto* t = As<CAnimTexture3D>(o);
+             EXPECT_EQ(t->GetFrameCount(), 3);
+             EXPECT_FLOAT_EQ(t->GetDeltaTime(), 0.1f);
+         }},
+        {"Morfing", [](auto* c) { return new CMorfing(c); }, 0, L"Null xml element.", 0, nullptr,
+         "<properties namemodel=\"Vase\" namemodel2=\"Vase2\" t1=\"1\" t2=\"1\"/>", 0,
+         [](auto* o) {
+             auto* m = As<CMorfing>(o);
+             EXPECT_NE(m->GetModel(0), nullptr);
+             EXPECT_NE(m->GetModel(1), nullptr);
+             EXPECT_FLOAT_EQ(m->GetInterval(), 1.0f);
+         }},
+        {"ROAnimModelLoop", [](auto* c) { return new CROAnimModelLoop(c); }, 0, L"Null xml element.", 0, nullptr,
+         "<properties namemodel=\"Candle\" countkadr=\"3\" countkadrsek=\"6\"/>", 0,
+         [](auto* o) {
+             auto* l = As<CROAnimModelLoop>(o);
+             EXPECT_EQ(l->GetFrameCount(), 3);
+             EXPECT_FLOAT_EQ(l->GetRate(), 2.0f);
+             EXPECT_NE(l->GetModel(2), nullptr);
+         }},
+        {"ROAnimTextureLoop", [](auto* c) { return new CROAnimTextureLoop(c); }, 0, L"Null xml element.", 0, nullptr,
+         "<properties namemodel=\"Water\" countkadr=\"3\" textrename=\"Data\\Textures\\Wave\" textrename2=\".png\"/>",
+         0,
+         [](auto* o) {
+             auto* l = As<CROAnimTextureLoop>(o);
+             EXPECT_NE(l->GetModel(), nullptr);
+             EXPECT_FALSE(l->GetTexture(2).Empty());
+         }},
+        {"ROModelAnimatoinList", [](auto* c) { return new CROModelAnimatoinList(c); }, 0, L"Null xml element.", 0,
+         nullptr,
+         "<properties><model namemodel=\"Cat\" t1=\"3\" t2=\"3\"/>"
+         "<anim name=\"Sit\" file=\"Data\\Animation\\bird.xml\" click=\"2\"/></properties>",
+         0,
+         [](auto* o) {
+             auto* l = As<CROModelAnimatoinList>(o);
+             EXPECT_NE(l->GetModel(), nullptr);
+             EXPECT_EQ(l->GetAnimationCount(), 1);
+             EXPECT_NE(l->GetAnimation(0), nullptr);
+             EXPECT_EQ(l->GetClickMode(), 2);
+         }},
+    };
+}
+
+// The scene's calls on an object: none may fail or crash, whatever the object holds.
+void DriveLikeTheScene(CEnv& env, kvrgame::CBaseGeometryObject* o) {
+    EXPECT_NE(o->Load(2ul), 0);
+    o->SetWorldMatrix3D(Mat4f::Translation(1, 2, 3));
+    o->SetRender2D(1);
+    o->SetAlpha(0.5f);
+    for (float dt : {0.0f, 0.016f, 0.5f, 3.0f}) EXPECT_EQ(o->Update(dt, nullptr), 0);
+    o->RotateAxisY(0.1f);
+    EXPECT_EQ(o->Render(), 0);
+    o->LoadTransformForMesh();
+    o->Stop(0);
+    o->Stop(1);
+    EXPECT_NE(o->UnLoad(3), 0);
+    env.ClearDraws();
+}
+
+} // namespace
+
+TEST(EffectContract, NullEmptyAndLowerCasePropertiesForEveryClass) {
+    CEnv env;
+    ASSERT_TRUE(env.ok);
+    ASSERT_TRUE(AddScene());
+    for (const SContractCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        {
+            kvrcore::CDebugCapture log;
+            std::unique_ptr<kvrgame::CBaseGeometryObject> o(c.make(env.core.get()));
+            EXPECT_EQ(o->Load(nullptr, kScene, 0), c.nullResult);
+            if (c.nullLog)
+                EXPECT_TRUE(log.Has(c.nullLog));
+            else
+                EXPECT_TRUE(log.Records().empty());
+            DriveLikeTheScene(env, o.get());
+        }
+        {
+            kvrcore::CDebugCapture log;
+            SXml xml("<Properties/>");
+            std::unique_ptr<kvrgame::CBaseGeometryObject> o(c.make(env.core.get()));
+            EXPECT_EQ(o->Load(xml.root, kScene, 0), c.emptyResult);
+            if (c.emptyLog)
+                EXPECT_TRUE(log.Has(c.emptyLog));
+            else
+                EXPECT_TRUE(log.Records().empty()) << kvrcore::WideToUtf8(log.Records().front().text);
+            DriveLikeTheScene(env, o.get());
+        }
+        {
+            kvrcore::CDebugCapture log;
+            SXml xml(c.lowerCase);
+            std::unique_ptr<kvrgame::CBaseGeometryObject> o(c.make(env.core.get()));
+            EXPECT_EQ(o->Load(xml.root, kScene, 0), c.lowerResult);
+            for (const auto& r : log.Records())
+                EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
+            c.check(o.get());
+            DriveLikeTheScene(env, o.get());
+            // Loading a second time from the same element gives the same object (nothing left over).
+            EXPECT_EQ(o->Load(xml.root, kScene, 0), c.lowerResult);
+            c.check(o.get());
+        }
+    }
+}
+
+TEST(EffectContract, MissingModelsLeaveEmptySlotsThatDrawNothing) {
+    CEnv env;
+    ASSERT_TRUE(env.ok);
+    ASSERT_TRUE(AddScene());
+    const std::vector<std::pair<std::function<kvrgame::CBaseGeometryObject*(kvrgame::CGameCore*)>, const char*>>
+        cases = {
+            {[](auto* c) { return new CMaxAnim(c); },
+             "<Properties NameModel=\"Nope\"><Anim FileAnim=\"Data\\Anim\\none.xml\" NameAnim=\"X\"/></Properties>"},
+            {[](auto* c) { return new CMorfing(c); }, "<Properties NameModel=\"Nope\" NameModel2=\"Nope2\"/>"},
+            {[](auto* c) { return new CROAnimModelLoop(c); }, "<Properties NameModel=\"Nope\" CountKadr=\"4\"/>"},
+            {[](auto* c) { return new CROAnimTextureLoop(c); },
+             "<Properties NameModel=\"Nope\" CountKadr=\"2\" TextreName=\"none\" TextreName2=\".tga\"/>"},
+            {[](auto* c) { return new CROModelAnimatoinList(c); },
+             "<Properties><Model NameModel=\"Nope\"/><Anim Name=\"Nope\" File=\"none.xml\"/></Properties>"},
+            {[](auto* c) { return new CAnimTexture3D(c); }, "<Properties NameModel=\"Nope\" BaseTexture=\"x\"/>"},
+        };
+    for (const auto& [make, text] : cases) {
+        SCOPED_TRACE(text);
+        kvrcore::CDebugCapture log;
+        SXml xml(text);
+        std::unique_ptr<kvrgame::CBaseGeometryObject> o(make(env.core.get()));
+        EXPECT_GE(o->Load(xml.root, kScene, 0), 0);
+        EXPECT_FALSE(log.Records().empty()) << "a missing asset is reported";
+        o->Update(1.0f, nullptr);
+        o->Render();
+        EXPECT_TRUE(env.Draws().empty());
+    }
+}
+
+TEST(EffectContract, LongNamesAreKeptWhole) {
+    CEnv env;
+    ASSERT_TRUE(env.ok);
+    ASSERT_TRUE(AddScene());
+    const std::string longName(300, 'q');
+    SXml xml("<Properties><Model NameModel=\"Cat\"/><Anim Name=\"" + longName + "\" File=\"" + longName +
+             ".xml\"/></Properties>");
+    CROModelAnimatoinList list(env.core.get());
+    EXPECT_EQ(list.Load(xml.root, kScene, 0), 0);
+    EXPECT_EQ(list.GetAnimationName(0), std::wstring(300, L'q'));
+}
+
+TEST(EffectContract, TextsFromDataAreNeverFormats) {
+    CEnv env;
+    ASSERT_TRUE(env.ok);
+    ASSERT_TRUE(AddScene());
+    kvrcore::CDebugCapture log;
+    SXml xml("<Properties NameModel=\"%s%n%d\" NameAnimXml=\"bird.xml\" NameAnim=\"%s%s\"/>");
+    CAnimObject3D o(env.core.get());
+    EXPECT_EQ(o.Load(xml.root, kScene, 0), E_FAIL);
+    EXPECT_TRUE(log.Has(L"Load object anim 3d name = %s%n%d"));
+}
