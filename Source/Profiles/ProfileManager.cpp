@@ -11,7 +11,6 @@
 #include "Profiles/ProfileFileName.h"
 #include "WinMain.h"
 
-CProfileManager* g_profileManager = nullptr;
 
 namespace {
 const wchar_t kDatExt[] = L".dat";

@@ -104,6 +104,7 @@ protected:
         kvrvideo::VideoLog().Close();
         g_config.Clear();
     }
+    // There is no game data here: start-up stops and the program ends with its failure code, 1.
     int Run(const std::string& config) {
         dir.Write("DataLoc/config.xml", config);
         return WinMain();
@@ -118,7 +119,7 @@ protected:
 TEST_F(WinMainRun, OpensTheLogsInTheUserFolderAndStops) {
     kvrcore::CDebugCapture log;
     time_t before = std::time(nullptr);
-    EXPECT_EQ(Run("<Config><SaveDir Value=\"Brindlecourt\"/><CheatOn/></Config>"), 0);
+    EXPECT_EQ(Run("<Config><SaveDir Value=\"Brindlecourt\"/><CheatOn/></Config>"), 1);
     time_t after = std::time(nullptr);
 
     EXPECT_EQ(g_defaultTitle, L"Brindlecourt");
@@ -149,7 +150,7 @@ TEST_F(WinMainRun, OpensTheLogsInTheUserFolderAndStops) {
 
 TEST_F(WinMainRun, RefusedSaveDirIsLoggedAndTheDefaultFolderUsed) {
     kvrcore::CDebugCapture log;
-    EXPECT_EQ(Run("<Config><SaveDir Value=\"..\\..\\Escape\"/></Config>"), 0);
+    EXPECT_EQ(Run("<Config><SaveDir Value=\"..\\..\\Escape\"/></Config>"), 1);
     EXPECT_EQ(g_userDataDir, dir.WPath("xdg/Orsolin Entertainment"));
     EXPECT_TRUE(dir.Exists("xdg/Orsolin Entertainment/log.html"));
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"DataLoc", "xdg"}));
@@ -163,7 +164,7 @@ TEST_F(WinMainRun, RefusedSaveDirIsLoggedAndTheDefaultFolderUsed) {
 
 TEST_F(WinMainRun, UnreadableConfigurationUsesTheMakersFolder) {
     kvrcore::CDebugCapture log;
-    EXPECT_EQ(Run("<Settings/>"), 0);
+    EXPECT_EQ(Run("<Settings/>"), 1);
     EXPECT_EQ(g_userDataDir, dir.WPath("xdg/Orsolin Entertainment"));
     EXPECT_EQ(g_config.IsCheatOn(), 0);
     ASSERT_GE(log.Records().size(), 2u);

@@ -121,3 +121,20 @@ TEST_F(Cursor, PositionsInWindowDesignAndPlane) {
     c.SetPosition3D({-512, 0, 384}, 1);
     EXPECT_EQ(c.GetPosition(1), kvrmath::Vec3<float>(0, 0, 0));
 }
+
+// A position the game sets holds through the following frames (headless, the pointer cannot be warped), and
+// the pointer's position is taken again once it moves.
+TEST_F(Cursor, PositionSetByTheGameSurvivesTheFrame) {
+    CMouseCursor c(env.core.get());
+    env.Frame({gltest::CEnv::Motion(612, 284)});
+    c.UpdatePosition();
+    c.SetPosition3D({-512, 0, 384}, 1);
+    for (int frame = 0; frame < 2; ++frame) {
+        env.Frame({});
+        c.UpdatePosition();
+        EXPECT_EQ(c.GetPosition(1), kvrmath::Vec3<float>(0, 0, 0)) << frame;
+    }
+    env.Frame({gltest::CEnv::Motion(100, 50)});
+    c.UpdatePosition();
+    EXPECT_EQ(c.GetPosition(0), kvrmath::Vec3<float>(100, 50, 0));
+}
