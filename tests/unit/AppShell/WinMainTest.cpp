@@ -118,6 +118,8 @@ protected:
 // A game folder without data: the application object fails its start-up and WinMain still returns 0.
 TEST_F(WinMainRun, OpensTheLogsInTheUserFolderAndStops) {
     kvrcore::CDebugCapture log;
+    cpu_set_t cpusBefore;
+    ASSERT_EQ(sched_getaffinity(0, sizeof cpusBefore, &cpusBefore), 0);
     time_t before = std::time(nullptr);
     EXPECT_EQ(Run("<Config><SaveDir Value=\"Brindlecourt\"/><CheatOn/></Config>"), 1);
     time_t after = std::time(nullptr);
@@ -126,7 +128,7 @@ TEST_F(WinMainRun, OpensTheLogsInTheUserFolderAndStops) {
     EXPECT_EQ(g_startup, 1);
     cpu_set_t cpus;
     ASSERT_EQ(sched_getaffinity(0, sizeof cpus, &cpus), 0);
-    EXPECT_EQ(CPU_COUNT(&cpus), 1); // pinned to one processor
+    EXPECT_TRUE(CPU_EQUAL(&cpus, &cpusBefore)); // the process keeps every processor it had
     EXPECT_EQ(g_startDir, dir.WPath());
     EXPECT_EQ(g_config.IsCheatOn(), 1);
     EXPECT_EQ(g_userDataDir, dir.WPath("xdg/Orsolin Entertainment/Brindlecourt"));
