@@ -169,8 +169,8 @@ TEST_F(WinMainRun, UnreadableConfigurationUsesTheMakersFolder) {
     EXPECT_EQ(Run("<Settings/>"), 1);
     EXPECT_EQ(g_userDataDir, dir.WPath("xdg/Orsolin Entertainment"));
     EXPECT_EQ(g_config.IsCheatOn(), 0);
-    ASSERT_GE(log.Records().size(), 2u);
-    EXPECT_EQ(log.Records()[1].mark, kvrcore::EDebugMark::Warning);
+    EXPECT_TRUE(log.Has(L"Configuration DataLoc\\config.xml not read from " + g_startDir + L"; defaults are used.",
+                        kvrcore::EDebugMark::Warning));
 }
 
 } // namespace

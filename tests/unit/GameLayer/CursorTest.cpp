@@ -100,7 +100,9 @@ TEST_F(Cursor, FailuresAndHints) {
     kvrfile::CFileSystem::Instance().AddMemoryFile(L"Data\\Cursors\\Bad.xml",
                                                    std::string("<Cursors><Cursor"));
     EXPECT_LT(c.Load(L"Data\\Cursors\\Bad.xml"), 0);
-    EXPECT_GE(log.Records().size(), 3u);
+    EXPECT_TRUE(log.Has(L"Load cursor file Data\\Cursors\\Nothing.xml", kvrcore::EDebugMark::Error));
+    EXPECT_TRUE(log.Has(L"No cursor image in file Data\\Cursors\\Empty.xml", kvrcore::EDebugMark::Error));
+    EXPECT_TRUE(log.Has(L"Load cursor file Data\\Cursors\\Bad.xml", kvrcore::EDebugMark::Error));
 
     ASSERT_EQ(c.Load(L"Data\\Cursors\\Cursors.xml"), 0);
     c.SetHint({10, 0, 20}, L"hint_def", L"Gear", 1, 8);
