@@ -31,7 +31,7 @@ namespace wideformat {
 
 enum class EArg { Int, Int64, Double, LongDouble, WideString, NarrowString, Pointer, Bad };
 
-template <class T> consteval EArg ArgOf() {
+template <class T> constexpr EArg ArgOf() {
     using D = std::remove_cv_t<std::decay_t<T>>;
     if constexpr (std::is_same_v<D, const wchar_t*> || std::is_same_v<D, wchar_t*>) return EArg::WideString;
     else if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>) return EArg::NarrowString;
@@ -47,14 +47,14 @@ template <class T> consteval EArg ArgOf() {
     }
 }
 
-consteval bool Has(const wchar_t* set, wchar_t c) {
+constexpr bool Has(const wchar_t* set, wchar_t c) {
     for (; *set; ++set)
         if (*set == c) return true;
     return false;
 }
 
 // What a conversion expects, from its length modifiers and letter.
-consteval EArg Expected(bool h, int l, bool big, bool wide64, wchar_t conv) {
+constexpr EArg Expected(bool h, int l, bool big, bool wide64, wchar_t conv) {
     if (conv == L's') return h ? EArg::NarrowString : EArg::WideString;
     if (conv == L'S') return l ? EArg::WideString : EArg::NarrowString;
     if (conv == L'c' || conv == L'C') return EArg::Int;
@@ -64,7 +64,7 @@ consteval EArg Expected(bool h, int l, bool big, bool wide64, wchar_t conv) {
     return EArg::Bad;
 }
 
-consteval void Mismatch(EArg expected) {
+constexpr void Mismatch(EArg expected) {
     switch (expected) {
     case EArg::WideString:
         FormatError_PercentS_NeedsWideString();
@@ -92,20 +92,20 @@ consteval void Mismatch(EArg expected) {
     }
 }
 
-consteval bool Fits(EArg expected, EArg given) {
+constexpr bool Fits(EArg expected, EArg given) {
     if (expected == given) return true;
     // A narrow or wide text may be printed as %p.
     return expected == EArg::Pointer && (given == EArg::WideString || given == EArg::NarrowString);
 }
 
 // The next argument is one of the expected kind.
-consteval void Take(const EArg* given, size_t count, size_t& next, EArg expected) {
+constexpr void Take(const EArg* given, size_t count, size_t& next, EArg expected) {
     if (next >= count) FormatError_TooFewArguments();
     else if (!Fits(expected, given[next])) Mismatch(expected);
     ++next;
 }
 
-template <class... Args> consteval void Check(const wchar_t* f) {
+template <class... Args> constexpr void Check(const wchar_t* f) {
     constexpr size_t count = sizeof...(Args);
     constexpr EArg given[count + 1] = {ArgOf<Args>()..., EArg::Bad};
     for (size_t i = 0; i < count; ++i)
