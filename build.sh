@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set up, build and run or test the game.
 #   ./build.sh run    build, make the sample data and start the program on it
-#   ./build.sh test   build and run every test, then the same suite under the sanitizers
+#   ./build.sh test   build and run every test, then the same suite under the sanitizers (benchmarks are built,
+#                     not run). A compiler cache (ccache) is used when installed.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,7 +10,7 @@ PACKAGES=(cmake ninja-build g++ clang pkg-config
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libgl1-mesa-dri
     libtinyxml-dev libstb-dev libtinygltf-dev nlohmann-json3-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-    libphysfs-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+    libphysfs-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core ccache)
 
 install_missing() {
     local missing=()
@@ -29,8 +30,15 @@ install_missing() {
 
 build() {
     local preset=$1
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset"
+    local launcher=()
+    if command -v ccache >/dev/null 2>&1; then
+        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+        # Precompiled headers are cached too; the build folders may move.
+        export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+        export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
+    fi
+    cmake --preset "$preset" "${launcher[@]}" >/dev/null
+    cmake --build --preset "$preset" -j "$(jobs)"
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
@@ -46,9 +54,9 @@ run)
 test)
     install_missing
     build default
-    ctest --preset default -j "$(jobs)"
+    ctest --preset default -j "$(jobs)" --timeout 900
     build asan
-    ctest --preset asan -j "$(jobs)"
+    ctest --preset asan -j "$(jobs)" --timeout 900
     ;;
 *)
     echo "usage: $0 run|test" >&2

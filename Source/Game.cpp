@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cstdio>
 #include <cwchar>
+#include <memory>
 #include <string>
 
 #include "AppConfig.h"
+#include "GameContext.h"
 #include "GameApp.h"
 #include "GameFactory.h"
 #include "KVRCore/DebugLog.h"
@@ -75,13 +77,21 @@ int CGame::WriteIniInt(const wchar_t* path, const wchar_t* section, const wchar_
     return kvrplatform::WritePrivateProfileStringW(section, key, kvrcore::IToW(value).c_str(), path);
 }
 
-int CGame::WriteIniFloat(const wchar_t* path, const wchar_t* section, const wchar_t* key, float value) {
-    if (Empty(path)) return 0;
+std::wstring CGame::IniFloatText(float value) {
     // "%f" of the value promoted to double, independent of the process locale.
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, 6);
-    std::wstring text(buf, r.ec == std::errc() ? r.ptr : buf);
-    return kvrplatform::WritePrivateProfileStringW(section, key, text.c_str(), path);
+    return std::wstring(buf, r.ec == std::errc() ? r.ptr : buf);
+}
+
+int CGame::WriteIniFloat(const wchar_t* path, const wchar_t* section, const wchar_t* key, float value) {
+    if (Empty(path)) return 0;
+    return kvrplatform::WritePrivateProfileStringW(section, key, IniFloatText(value).c_str(), path);
+}
+
+int CGame::WriteIniValues(const wchar_t* path, const std::vector<kvrplatform::SIniValue>& values) {
+    if (Empty(path)) return 0;
+    return kvrplatform::WritePrivateProfileStringsW(values, path);
 }
 
 int CGame::WriteIniString(const wchar_t* path, const wchar_t* section, const wchar_t* key,
@@ -89,62 +99,6 @@ int CGame::WriteIniString(const wchar_t* path, const wchar_t* section, const wch
     if (Empty(path)) return 0;
     return kvrplatform::WritePrivateProfileStringW(section, key, text, path);
 }
-
-// ---- process-wide values
-// ------------------------------------------------------------------------------------
-kvrgame::CGameCore* g_gameCore = nullptr;
-kvrcore::CWindowSystem* g_windowSystem = nullptr;
-kvrcore::CInputSystem* g_inputSystem = nullptr;
-kvrcore::CRenderSystem* g_renderSystem = nullptr;
-kvrgame::CGameSoundSystem* g_soundSystem = nullptr;
-kvrgame::CModelAnimationManager* g_animationManager = nullptr;
-kvrgame::CTextManager* g_textManager = nullptr;
-kvrvideo::CVideoPlayer* g_videoPlayer = nullptr;
-kvrgame::CParticleEmiterStateManager* g_particleStates = nullptr;
-kvrfile::CFileSystem* g_fileSystem = nullptr;
-kvrgame::CCamera* g_camera = nullptr;
-kvrgame::CGameLight* g_gameLight = nullptr;
-kvrgame::CMouseCursor* g_mouseCursor = nullptr;
-CShellLogic* g_logic = nullptr;
-
-CShellMainMenu* g_mainMenu = nullptr;
-CShellMenu* g_userMenu = nullptr;
-CShellMenu* g_userNameMenu = nullptr;
-CShellMenu* g_userDeleteMenu = nullptr;
-CShellMenu* g_userExistMenu = nullptr;
-CShellMenu* g_userNameMenuMnogo = nullptr;
-CShellOptionsMenu* g_optionsMenu = nullptr;
-CShellMenu* g_saveOptionsMenu = nullptr;
-CShellMenu* g_selectDifficultyMenu = nullptr;
-CShellMenu* g_escMenu = nullptr;
-CShellMenu* g_creditsMenu = nullptr;
-CShellMenu* g_exitMenu = nullptr;
-CShellMenu* g_gamePanel = nullptr;
-CShellMenu* g_hintMenus[3] = {nullptr, nullptr, nullptr};
-CShellMenu* g_dnevnik = nullptr;
-CShellMenu* g_map = nullptr;
-CShellMenu* g_rolikInterfaceMenu = nullptr;
-CShellMenu* g_extrasMenu = nullptr;
-CShellMenu* g_playMenu = nullptr;
-CShellMenu* g_warningMenu = nullptr;
-CShellMenu* g_winMenu = nullptr;
-CShellMenu* g_wallpaperMenu = nullptr;
-CShellVideoMenu* g_videoMenu = nullptr;
-CShellMenu* g_allMorphMenu = nullptr;
-
-float g_soundVolume = 1.0f;
-float g_musicVolume = 1.0f;
-float g_effectVolume = 1.0f;
-float g_gameSpeed = 1.0f;
-int g_soundLoadCount = 0;
-
-int g_screen = 0;
-int g_nextScreen = 0;
-int g_pendingScreen = 0;
-int g_returnScreen = 0;
-int g_screenBeforeExit = 0;
-int g_closeRequest = 0;
-int g_exitDialogOpen = 0;
 
 namespace {
 CShellFactory* s_factory = nullptr;
@@ -156,11 +110,6 @@ const wchar_t* const kMenuSounds[] = {L"Music_Menu",        L"AS_Groza_L",      
 
 void LoadingStep() {
     if (g_loadProgress) g_loadProgress->Update(0);
-}
-
-template <class T> void DeleteAndClear(T*& p) {
-    delete p;
-    p = nullptr;
 }
 
 void StorePlayer() {
@@ -177,11 +126,11 @@ void PlayerTakesDevice() {
 void WriteVideoKeys() {
     wchar_t path[CGame::kIniPathUnits];
     CGame::GetIniPath(path);
-    CGame::WriteIniInt(path, kSectionVideo, L"FullScreen", g_devParams.FullScreen);
-    CGame::WriteIniInt(path, kSectionVideo, L"Width", g_devParams.Width);
-    CGame::WriteIniInt(path, kSectionVideo, L"Height", g_devParams.Height);
-    CGame::WriteIniInt(path, kSectionVideo, L"RefreshRate", g_devParams.RefreshRate);
-    CGame::WriteIniInt(path, kSectionVideo, L"Wide", g_devParams.Wide);
+    CGame::WriteIniValues(path, {{kSectionVideo, L"FullScreen", kvrcore::IToW(g_devParams.FullScreen)},
+                                 {kSectionVideo, L"Width", kvrcore::IToW(g_devParams.Width)},
+                                 {kSectionVideo, L"Height", kvrcore::IToW(g_devParams.Height)},
+                                 {kSectionVideo, L"RefreshRate", kvrcore::IToW(g_devParams.RefreshRate)},
+                                 {kSectionVideo, L"Wide", kvrcore::IToW(g_devParams.Wide)}});
 }
 
 void SetChannelVolumes() {
@@ -192,50 +141,51 @@ void SetChannelVolumes() {
 }
 
 // Screens drawn over the main menu's background.
-bool IsMenuBackgroundScreen(int screen) {
+bool IsMenuBackgroundScreen(EScreen screen) {
     switch (screen) {
-    case 0:
-    case 5:
-    case 6:
-    case 7:
-    case 13:
-    case 14:
-    case 28:
+    case SCREEN_MAIN_MENU:
+    case SCREEN_USER_LIST:
+    case SCREEN_NAME_NEW:
+    case SCREEN_NAME_PLAY:
+    case SCREEN_DELETE_USER:
+    case SCREEN_NAME_EXISTS:
+    case SCREEN_NAME_FIRST:
         return true;
-    case 2:
-    case 4:
-        return g_returnScreen == 0;
+    case SCREEN_OPTIONS:
+    case SCREEN_CREDITS:
+        return g_returnScreen == SCREEN_MAIN_MENU;
     default:
         return false;
     }
 }
 
 // Screens over the paused game.
-bool IsOverGame(int screen) {
-    return screen == 8 || screen == 10 || ((screen == 2 || screen == 4) && g_returnScreen == 10);
+bool IsOverGame(EScreen screen) {
+    return screen == SCREEN_GAME || screen == SCREEN_ESC_MENU ||
+           ((screen == SCREEN_OPTIONS || screen == SCREEN_CREDITS) && g_returnScreen == SCREEN_ESC_MENU);
 }
 
 int UpdateBackground(float t) {
-    return g_mainMenu ? g_mainMenu->UpdateBackground(t, g_mouseCursor) : 0;
+    return g_mainMenu ? g_mainMenu->UpdateBackground(t, g_mouseCursor.get()) : 0;
 }
 
-void UpdateMenu(CShellMenu* menu, float t) {
-    if (menu) menu->Update(t, g_mouseCursor);
+template <class M> void UpdateMenu(const std::unique_ptr<M>& menu, float t) {
+    if (menu) menu->Update(t, g_mouseCursor.get());
 }
 
-void RenderMenu(CShellMenu* menu) {
+template <class M> void RenderMenu(const std::unique_ptr<M>& menu) {
     if (menu) menu->Render();
 }
 
-void ShowMenu(CShellMenu* menu, int flag = 0) {
+template <class M> void ShowMenu(const std::unique_ptr<M>& menu, int flag = 0) {
     if (menu) menu->Show(flag);
 }
 
 // What lies behind the options, credits, keep-mode and display-mode screens.
 void RenderBehind() {
-    if (g_returnScreen == 10) {
+    if (g_returnScreen == SCREEN_ESC_MENU) {
         if (g_logic) g_logic->Render();
-    } else if (g_returnScreen == 0) {
+    } else if (g_returnScreen == SCREEN_MAIN_MENU) {
         RenderMenu(g_mainMenu);
     }
 }
@@ -277,87 +227,92 @@ const SInterfaceEntry kInterface[MENU_COUNT] = {
 // Objects after which a loading step is made (the first nineteen).
 constexpr int kInterfaceSteps = 19;
 
-// Stores a created interface object in its global; false when it is not of the kind the global needs.
-bool StoreMenu(EShellMenu which, CShellMenu* menu) {
-    switch (which) {
-    case MENU_MAIN:
-        return (g_mainMenu = dynamic_cast<CShellMainMenu*>(menu)) != nullptr;
-    case MENU_OPTIONS:
-        return (g_optionsMenu = dynamic_cast<CShellOptionsMenu*>(menu)) != nullptr;
-    case MENU_VIDEO:
-        return (g_videoMenu = dynamic_cast<CShellVideoMenu*>(menu)) != nullptr;
-    case MENU_USER:
-        g_userMenu = menu;
-        return true;
-    case MENU_USER_NAME:
-        g_userNameMenu = menu;
-        return true;
-    case MENU_USER_DELETE:
-        g_userDeleteMenu = menu;
-        return true;
-    case MENU_USER_EXIST:
-        g_userExistMenu = menu;
-        return true;
-    case MENU_USER_NAME_MNOGO:
-        g_userNameMenuMnogo = menu;
-        return true;
-    case MENU_SAVE_OPTIONS:
-        g_saveOptionsMenu = menu;
-        return true;
-    case MENU_SELECT_DIFFICULTY:
-        g_selectDifficultyMenu = menu;
-        return true;
-    case MENU_ESC:
-        g_escMenu = menu;
-        return true;
-    case MENU_CREDITS:
-        g_creditsMenu = menu;
-        return true;
-    case MENU_EXIT:
-        g_exitMenu = menu;
-        return true;
-    case MENU_GAME_PANEL:
-        g_gamePanel = menu;
-        return true;
-    case MENU_HINT_1:
-        g_hintMenus[0] = menu;
-        return true;
-    case MENU_HINT_2:
-        g_hintMenus[1] = menu;
-        return true;
-    case MENU_HINT_3:
-        g_hintMenus[2] = menu;
-        return true;
-    case MENU_DNEVNIK:
-        g_dnevnik = menu;
-        return true;
-    case MENU_MAP:
-        g_map = menu;
-        return true;
-    case MENU_ROLIK_INTERFACE:
-        g_rolikInterfaceMenu = menu;
-        return true;
-    case MENU_EXTRAS:
-        g_extrasMenu = menu;
-        return true;
-    case MENU_PLAY:
-        g_playMenu = menu;
-        return true;
-    case MENU_WARNING:
-        g_warningMenu = menu;
-        return true;
-    case MENU_WIN:
-        g_winMenu = menu;
-        return true;
-    case MENU_WALLPAPER:
-        g_wallpaperMenu = menu;
-        return true;
-    case MENU_ALL_MORPH:
-        g_allMorphMenu = menu;
-        return true;
-    default:
+// Hands a created interface object to its owner in the context; false (and the object deleted) when it is
+// not of the kind that member needs.
+template <class M> bool StoreAs(std::unique_ptr<M>& owner, std::unique_ptr<CShellMenu>& menu) {
+    M* typed = dynamic_cast<M*>(menu.get());
+    if (!typed) {
+        menu.reset();
         return false;
     }
+    menu.release();
+    owner.reset(typed);
+    return true;
+}
+
+std::unique_ptr<CShellMenu>* PlainOwner(EShellMenu which) {
+    switch (which) {
+    case MENU_USER:
+        return &g_userMenu;
+    case MENU_USER_NAME:
+        return &g_userNameMenu;
+    case MENU_USER_DELETE:
+        return &g_userDeleteMenu;
+    case MENU_USER_EXIST:
+        return &g_userExistMenu;
+    case MENU_USER_NAME_MNOGO:
+        return &g_userNameMenuMnogo;
+    case MENU_SAVE_OPTIONS:
+        return &g_saveOptionsMenu;
+    case MENU_SELECT_DIFFICULTY:
+        return &g_selectDifficultyMenu;
+    case MENU_ESC:
+        return &g_escMenu;
+    case MENU_CREDITS:
+        return &g_creditsMenu;
+    case MENU_EXIT:
+        return &g_exitMenu;
+    case MENU_GAME_PANEL:
+        return &g_gamePanel;
+    case MENU_HINT_1:
+        return &g_hintMenus[0];
+    case MENU_HINT_2:
+        return &g_hintMenus[1];
+    case MENU_HINT_3:
+        return &g_hintMenus[2];
+    case MENU_DNEVNIK:
+        return &g_dnevnik;
+    case MENU_MAP:
+        return &g_map;
+    case MENU_ROLIK_INTERFACE:
+        return &g_rolikInterfaceMenu;
+    case MENU_EXTRAS:
+        return &g_extrasMenu;
+    case MENU_PLAY:
+        return &g_playMenu;
+    case MENU_WARNING:
+        return &g_warningMenu;
+    case MENU_WIN:
+        return &g_winMenu;
+    case MENU_WALLPAPER:
+        return &g_wallpaperMenu;
+    case MENU_ALL_MORPH:
+        return &g_allMorphMenu;
+    default:
+        return nullptr;
+    }
+}
+
+// Stores a created interface object in its member of the context; false when it is not of the kind the member
+// needs (the object is then deleted).
+bool StoreMenu(EShellMenu which, std::unique_ptr<CShellMenu>& menu) {
+    switch (which) {
+    case MENU_MAIN:
+        return StoreAs(g_mainMenu, menu);
+    case MENU_OPTIONS:
+        return StoreAs(g_optionsMenu, menu);
+    case MENU_VIDEO:
+        return StoreAs(g_videoMenu, menu);
+    default:
+        break;
+    }
+    std::unique_ptr<CShellMenu>* owner = PlainOwner(which);
+    if (!owner) {
+        menu.reset();
+        return false;
+    }
+    *owner = std::move(menu);
+    return true;
 }
 } // namespace
 
@@ -372,20 +327,13 @@ CShellFactory* CGame::GetFactory() {
 }
 
 CGame::CGame() {
-    g_gameCore = nullptr;
-    g_windowSystem = nullptr;
-    g_inputSystem = nullptr;
-    g_renderSystem = nullptr;
-    g_soundSystem = nullptr;
-    g_textManager = nullptr;
-    g_videoPlayer = nullptr;
-    g_particleStates = nullptr;
+    ClearGlobals();
     g_fileSystem = nullptr;
-    g_mouseCursor = nullptr;
-    g_profileManager = nullptr;
 }
 
 CGame::~CGame() {
+    // What the controller made must not outlive the core it was made with, Release or not.
+    g_gameContext.ReleaseGameObjects();
     ClearGlobals();
 }
 
@@ -454,11 +402,11 @@ int CGame::Init(kvrgame::CGameCore* core) {
     g_particleStates = core->GetParticleStateManager();
     g_fileSystem = core->GetFileSystem();
 
-    g_camera = new kvrgame::CCamera(core);
+    g_camera = std::make_unique<kvrgame::CCamera>(core);
     SetupCamera();
     if (g_renderSystem) g_renderSystem->Set2DOrthoInfo(1024, 768);
 
-    g_gameLight = new kvrgame::CGameLight(core);
+    g_gameLight = std::make_unique<kvrgame::CGameLight>(core);
     g_gameLight->Init(L"Light");
     g_gameLight->SetType(3);
     g_gameLight->SetDiffuse(1, 1, 1, 1);
@@ -478,7 +426,7 @@ int CGame::Init(kvrgame::CGameCore* core) {
         g_renderSystem->SetRenderState(139, 0xFEFEFEFE);
     }
 
-    g_mouseCursor = new kvrgame::CMouseCursor(core);
+    g_mouseCursor = std::make_unique<kvrgame::CMouseCursor>(core);
     if (g_mouseCursor->Load(L"Data\\Cursors\\Cursors.xml") < 0) {
         KVR_LOG_ERROR(L"Load info for mouse cursor.");
         return 0;
@@ -487,7 +435,7 @@ int CGame::Init(kvrgame::CGameCore* core) {
         g_mouseCursor->SetPosition(static_cast<float>(g_renderSystem->GetWidth()) / 2.0f,
                                    static_cast<float>(g_renderSystem->GetHeight()) / 2.0f, 1);
 
-    g_profileManager = new CProfileManager();
+    g_profileManager = std::make_unique<CProfileManager>();
     g_profileManager->Load();
     SelectPlayer();
 
@@ -528,16 +476,16 @@ int CGame::LoadEmitters() {
 int CGame::LoadInterface() {
     for (int i = 0; i < MENU_COUNT; ++i) {
         const SInterfaceEntry& e = kInterface[i];
-        CShellMenu* menu = GetFactory()->CreateMenu(e.which, g_gameCore);
+        std::unique_ptr<CShellMenu> created(GetFactory()->CreateMenu(e.which, g_gameCore));
+        CShellMenu* menu = created.get();
         if (!menu) {
             KVR_LOG_ERROR(L"The interface object of %s is not part of this program.", e.file);
             KVR_LOG_ERROR(L"%s", e.message);
             return 0;
         }
-        if (!StoreMenu(e.which, menu)) {
+        if (!StoreMenu(e.which, created)) {
             KVR_LOG_ERROR(L"The interface object of %s is of the wrong kind.", e.file);
             KVR_LOG_ERROR(L"%s", e.message);
-            delete menu;
             return 0;
         }
         if (!menu->LoadFromFile(e.file)) {
@@ -568,7 +516,7 @@ int CGame::LoadGameData() {
     SetChannelVolumes();
     if (g_soundSystem) g_soundSystem->SetChannelVolume(3, 1.0f);
 
-    g_logic = GetFactory()->CreateLogic(g_gameCore);
+    g_logic.reset(GetFactory()->CreateLogic(g_gameCore));
 
     if (!LoadSounds()) {
         KVR_LOG_ERROR(L"Load sound !!!");
@@ -633,32 +581,32 @@ int CGame::LoadGameData() {
 int CGame::ReInit() {
     if (g_logic && !g_logic->ReInit()) KVR_LOG_ERROR(L"Logic ReInit.");
     const std::pair<CShellMenu*, const wchar_t*> menus[] = {
-        {g_gamePanel, L"GamePanel ReInit"},
-        {g_mainMenu, L"MainMenu ReInit."},
-        {g_userMenu, L"UserMenu ReInit."},
-        {g_userNameMenu, L"UserNameMenu ReInit."},
-        {g_userDeleteMenu, L"UserDeleteMenu ReInit."},
-        {g_userExistMenu, L"UserExistMenu ReInit."},
-        {g_userNameMenuMnogo, L"UserNameMenuMnogo ReInit."},
-        {g_optionsMenu, L"OptionsMenu ReInit."},
-        {g_saveOptionsMenu, L"SaveOptionsMenu ReInit."},
-        {g_selectDifficultyMenu, L"SelectDifficultyMenu ReInit."},
-        {g_escMenu, L"EscMenu ReInit."},
-        {g_creditsMenu, L"CreditsMenu ReInit."},
-        {g_exitMenu, L"ExitMenu ReInit."},
-        {g_hintMenus[0], L"HintMenu ReInit."},
-        {g_hintMenus[1], L"HintMenu ReInit."},
-        {g_hintMenus[2], L"HintMenu ReInit."},
-        {g_dnevnik, L"Dnevnik ReInit."},
-        {g_map, L"Map ReInit."},
-        {g_rolikInterfaceMenu, L"RolikInterfaceMenu ReInit."},
-        {g_extrasMenu, L"ExtrasMenu ReInit."},
-        {g_playMenu, L"PlayMenu ReInit."},
-        {g_warningMenu, L"WarningMenu ReInit."},
-        {g_winMenu, L"WinMenu ReInit."},
-        {g_wallpaperMenu, L"WallpaperMenu ReInit."},
-        {g_videoMenu, L"VideoMenu ReInit."},
-        {g_allMorphMenu, L"AllMorphMenu ReInit."},
+        {g_gamePanel.get(), L"GamePanel ReInit"},
+        {g_mainMenu.get(), L"MainMenu ReInit."},
+        {g_userMenu.get(), L"UserMenu ReInit."},
+        {g_userNameMenu.get(), L"UserNameMenu ReInit."},
+        {g_userDeleteMenu.get(), L"UserDeleteMenu ReInit."},
+        {g_userExistMenu.get(), L"UserExistMenu ReInit."},
+        {g_userNameMenuMnogo.get(), L"UserNameMenuMnogo ReInit."},
+        {g_optionsMenu.get(), L"OptionsMenu ReInit."},
+        {g_saveOptionsMenu.get(), L"SaveOptionsMenu ReInit."},
+        {g_selectDifficultyMenu.get(), L"SelectDifficultyMenu ReInit."},
+        {g_escMenu.get(), L"EscMenu ReInit."},
+        {g_creditsMenu.get(), L"CreditsMenu ReInit."},
+        {g_exitMenu.get(), L"ExitMenu ReInit."},
+        {g_hintMenus[0].get(), L"HintMenu ReInit."},
+        {g_hintMenus[1].get(), L"HintMenu ReInit."},
+        {g_hintMenus[2].get(), L"HintMenu ReInit."},
+        {g_dnevnik.get(), L"Dnevnik ReInit."},
+        {g_map.get(), L"Map ReInit."},
+        {g_rolikInterfaceMenu.get(), L"RolikInterfaceMenu ReInit."},
+        {g_extrasMenu.get(), L"ExtrasMenu ReInit."},
+        {g_playMenu.get(), L"PlayMenu ReInit."},
+        {g_warningMenu.get(), L"WarningMenu ReInit."},
+        {g_winMenu.get(), L"WinMenu ReInit."},
+        {g_wallpaperMenu.get(), L"WallpaperMenu ReInit."},
+        {g_videoMenu.get(), L"VideoMenu ReInit."},
+        {g_allMorphMenu.get(), L"AllMorphMenu ReInit."},
     };
     for (const auto& [menu, message] : menus)
         if (menu && menu->ReInit() < 0) KVR_LOG_ERROR(L"%s", message);
@@ -672,49 +620,20 @@ void CGame::Resume() {
 
 int CGame::Release() {
     if (g_profileManager && !g_profile.name.empty()) {
-        bool overGame = g_screen == 8 || g_screen == 10 || (g_screen == 2 && g_returnScreen == 10);
+        bool overGame = g_screen == SCREEN_GAME || g_screen == SCREEN_ESC_MENU ||
+                        (g_screen == SCREEN_OPTIONS && g_returnScreen == SCREEN_ESC_MENU);
         if (overGame && g_logic) g_logic->SaveProgress(0);
         g_profileManager->SaveUser(g_profile);
     }
 
-    DeleteAndClear(g_gamePanel);
-    DeleteAndClear(g_mainMenu);
-    DeleteAndClear(g_userMenu);
-    DeleteAndClear(g_userNameMenu);
-    DeleteAndClear(g_userDeleteMenu);
-    DeleteAndClear(g_userExistMenu);
-    DeleteAndClear(g_userNameMenuMnogo);
-    DeleteAndClear(g_optionsMenu);
-    DeleteAndClear(g_escMenu);
-    DeleteAndClear(g_creditsMenu);
-    DeleteAndClear(g_hintMenus[2]);
-    DeleteAndClear(g_hintMenus[0]);
-    DeleteAndClear(g_hintMenus[1]);
-    DeleteAndClear(g_saveOptionsMenu);
-    DeleteAndClear(g_selectDifficultyMenu);
-    DeleteAndClear(g_exitMenu);
-    DeleteAndClear(g_dnevnik);
-    DeleteAndClear(g_map);
-    DeleteAndClear(g_rolikInterfaceMenu);
-    DeleteAndClear(g_videoMenu);
-    DeleteAndClear(g_allMorphMenu);
-    DeleteAndClear(g_extrasMenu);
-    DeleteAndClear(g_playMenu);
-    DeleteAndClear(g_warningMenu);
-    DeleteAndClear(g_winMenu);
-    DeleteAndClear(g_wallpaperMenu);
-    DeleteAndClear(g_logic);
-    DeleteAndClear(g_mouseCursor);
-    DeleteAndClear(g_gameLight);
-    DeleteAndClear(g_profileManager);
-    DeleteAndClear(g_camera);
+    g_gameContext.ReleaseGameObjects();
 
     wchar_t path[kIniPathUnits];
     GetIniPath(path);
-    WriteIniFloat(path, kSectionGame, L"SoundVolume", g_soundVolume);
-    WriteIniFloat(path, kSectionGame, L"MusikVolume", g_musicVolume);
-    WriteIniFloat(path, kSectionGame, L"EffectVolume", g_effectVolume);
-    WriteIniString(path, kSectionGame, L"PlayerName", g_profile.name.c_str());
+    WriteIniValues(path, {{kSectionGame, L"SoundVolume", IniFloatText(g_soundVolume)},
+                          {kSectionGame, L"MusikVolume", IniFloatText(g_musicVolume)},
+                          {kSectionGame, L"EffectVolume", IniFloatText(g_effectVolume)},
+                          {kSectionGame, L"PlayerName", g_profile.name}});
     return 1;
 }
 
@@ -727,7 +646,7 @@ void CGame::SaveOnExit() {
 }
 
 void CGame::RequestClose() {
-    g_closeRequest = 1;
+    g_closeRequest = CLOSE_REQUEST_WINDOW;
 }
 
 void CGame::Pause() {
@@ -754,10 +673,10 @@ int CGame::Update(float dt) {
     }
     float t = dt * g_gameSpeed;
 
-    if (g_closeRequest != 0) {
+    if (g_closeRequest != CLOSE_REQUEST_NONE) {
         if (g_exitDialogOpen) {
             // dropped
-        } else if (g_closeRequest == 2) {
+        } else if (g_closeRequest == CLOSE_REQUEST_ASK) {
             g_exitDialogOpen = 1;
             ShowMenu(g_exitMenu);
             g_screenBeforeExit = g_screen;
@@ -768,7 +687,7 @@ int CGame::Update(float dt) {
             g_nextScreen = SCREEN_QUIT;
             SaveOnExit();
         }
-        g_closeRequest = 0;
+        g_closeRequest = CLOSE_REQUEST_NONE;
     }
 
     if (g_exitDialogOpen) {
@@ -797,10 +716,7 @@ void CGame::UpdateScreen(float t) {
         if (g_loadProgress) g_loadProgress->IdleUpdate(t);
         break;
     case SCREEN_MENU_PASSAGE:
-        if (g_loadProgress) {
-            g_loadProgress->Release();
-            DeleteAndClear(g_loadProgress);
-        }
+        g_gameContext.ReleaseLoadProgress();
         if (UpdateBackground(t) == 0) g_nextScreen = SCREEN_FIRST_CHOICE;
         break;
     case SCREEN_MAIN_MENU:
@@ -808,11 +724,11 @@ void CGame::UpdateScreen(float t) {
         UpdateMenu(g_mainMenu, t);
         break;
     case SCREEN_OPTIONS:
-        if (g_returnScreen != 10) UpdateBackground(t);
+        if (g_returnScreen != SCREEN_ESC_MENU) UpdateBackground(t);
         UpdateMenu(g_optionsMenu, t);
         break;
     case SCREEN_CREDITS:
-        if (g_returnScreen != 10) UpdateBackground(t);
+        if (g_returnScreen != SCREEN_ESC_MENU) UpdateBackground(t);
         UpdateMenu(g_creditsMenu, t);
         break;
     case SCREEN_USER_LIST:
@@ -846,7 +762,7 @@ void CGame::UpdateScreen(float t) {
         break;
     case SCREEN_ESC_MENU:
         UpdateMenu(g_escMenu, t);
-        if (g_logic) g_logic->Update(t, g_mouseCursor);
+        if (g_logic) g_logic->Update(t, g_mouseCursor.get());
         break;
     case SCREEN_MODE_REBUILDING:
     case SCREEN_WIDE_APPLYING:
@@ -861,28 +777,28 @@ void CGame::UpdateScreen(float t) {
 void CGame::UpdateGameScreen(float t) {
     bool menuUpdated = false;
     if (g_selectDifficultyMenu && g_selectDifficultyMenu->GetVisible()) {
-        g_selectDifficultyMenu->Update(t, g_mouseCursor);
+        g_selectDifficultyMenu->Update(t, g_mouseCursor.get());
         menuUpdated = true;
     }
     if (g_extrasMenu && g_extrasMenu->GetVisible()) {
-        g_extrasMenu->Update(t, g_mouseCursor);
+        g_extrasMenu->Update(t, g_mouseCursor.get());
         menuUpdated = true;
         if (!g_extrasMenu->GetVisible() && g_logic) g_logic->ResumeFromMenu();
     }
     if (g_allMorphMenu && g_allMorphMenu->GetVisible()) {
-        g_allMorphMenu->Update(t, g_mouseCursor);
+        g_allMorphMenu->Update(t, g_mouseCursor.get());
         return;
     }
-    if (!menuUpdated && g_logic) g_logic->Update(t, g_mouseCursor);
+    if (!menuUpdated && g_logic) g_logic->Update(t, g_mouseCursor.get());
 }
 
 void CGame::UpdateDisplayScreen(float) {
     switch (g_screen) {
     case SCREEN_MODE_REBUILDING:
-        if (g_deviceResult == 1) {
+        if (g_deviceResult == DEVICE_RESULT_FAILED) {
             g_pendingDevParams = g_devParams;
-            g_deviceRequest = 3;
-        } else if (g_deviceResult == 2) {
+            g_deviceRequest = DEVICE_REQUEST_REVERT;
+        } else if (g_deviceResult == DEVICE_RESULT_REVERTED) {
             ReInit();
             SetupCamera();
             g_nextScreen = g_returnScreen;
@@ -890,7 +806,7 @@ void CGame::UpdateDisplayScreen(float) {
             PlayerTakesDevice();
             StorePlayer();
             WriteVideoKeys();
-        } else if (g_deviceResult == 0) {
+        } else if (g_deviceResult == DEVICE_RESULT_OK) {
             ReInit();
             SetupCamera();
             g_nextScreen = SCREEN_KEEP_MODE;
@@ -905,7 +821,7 @@ void CGame::UpdateDisplayScreen(float) {
         WriteVideoKeys();
         break;
     case SCREEN_MODE_REVERTING:
-        if (g_deviceResult == 2) {
+        if (g_deviceResult == DEVICE_RESULT_REVERTED) {
             ReInit();
             SetupCamera();
             PlayerTakesDevice();
@@ -1011,7 +927,7 @@ void CGame::SwitchScreen() {
     g_screen = g_nextScreen;
 }
 
-void CGame::LeaveScreen(int screen) {
+void CGame::LeaveScreen(EScreen screen) {
     switch (screen) {
     case SCREEN_NAME_NEW:
     case SCREEN_NAME_PLAY:
@@ -1032,12 +948,12 @@ void CGame::LeaveScreen(int screen) {
             if (p.videoFullScreen != g_devParams.FullScreen) {
                 g_pendingDevParams = g_devParams;
                 g_pendingDevParams.FullScreen = p.videoFullScreen;
-                g_returnScreen = 0;
+                g_returnScreen = SCREEN_MAIN_MENU;
                 g_nextScreen = SCREEN_MODE_CHANGE;
             } else if (p.videoWide != g_devParams.Wide) {
                 g_pendingDevParams = g_devParams;
                 g_pendingDevParams.Wide = p.videoWide;
-                g_returnScreen = 0;
+                g_returnScreen = SCREEN_MAIN_MENU;
                 g_nextScreen = SCREEN_WIDE_CHANGE;
             }
             break;
@@ -1053,7 +969,7 @@ void CGame::LeaveScreen(int screen) {
             g_pendingDevParams.FullScreen = p.videoFullScreen;
             if (!mode->RefreshRates.empty()) g_pendingDevParams.RefreshRate = mode->RefreshRates.back();
             g_optionsMenu->SetSelectedMode(i);
-            g_returnScreen = 0;
+            g_returnScreen = SCREEN_MAIN_MENU;
             g_nextScreen = SCREEN_MODE_CHANGE;
             return;
         }
@@ -1066,7 +982,7 @@ void CGame::LeaveScreen(int screen) {
     }
 }
 
-void CGame::EnterScreen(int screen) {
+void CGame::EnterScreen(EScreen screen) {
     switch (screen) {
     case SCREEN_MENU_PASSAGE:
         if (g_mainMenu) {
@@ -1153,16 +1069,16 @@ void CGame::EnterScreen(int screen) {
         ShowMenu(g_extrasMenu, 1);
         break;
     case SCREEN_MODE_CHANGE:
-        g_deviceRequest = 1;
+        g_deviceRequest = DEVICE_REQUEST_MODE;
         g_nextScreen = SCREEN_MODE_REBUILDING;
         break;
     case SCREEN_WIDE_CHANGE:
-        g_deviceRequest = 2;
+        g_deviceRequest = DEVICE_REQUEST_WIDE;
         g_nextScreen = SCREEN_WIDE_APPLYING;
         break;
     case SCREEN_MODE_REVERT:
         g_pendingDevParams = g_devParams;
-        g_deviceRequest = 3;
+        g_deviceRequest = DEVICE_REQUEST_REVERT;
         g_nextScreen = SCREEN_MODE_REVERTING;
         break;
     default:

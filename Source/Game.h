@@ -5,6 +5,11 @@
 // helpers.
 #include <cstddef>
 
+#include <memory>
+#include <vector>
+
+#include "GameContext.h"
+#include "Platform/Ini.h"
 #include "ShellInterfaces.h"
 
 namespace kvrcore {
@@ -30,36 +35,6 @@ class CFileSystem;
 }
 class CProfileManager;
 
-// Screens of the state machine.
-enum EScreen {
-    SCREEN_MAIN_MENU = 0,
-    SCREEN_OPTIONS = 2,
-    SCREEN_CREDITS = 4,
-    SCREEN_USER_LIST = 5,
-    SCREEN_NAME_NEW = 6,
-    SCREEN_NAME_PLAY = 7,
-    SCREEN_GAME = 8,
-    SCREEN_QUIT = 9,
-    SCREEN_ESC_MENU = 10,
-    SCREEN_MODE_REBUILDING = 11,
-    SCREEN_WIDE_APPLYING = 12,
-    SCREEN_DELETE_USER = 13,
-    SCREEN_NAME_EXISTS = 14,
-    SCREEN_MENU_PASSAGE = 16,
-    SCREEN_WIDE_CHANGE = 21,
-    SCREEN_MODE_CHANGE = 22,
-    SCREEN_KEEP_MODE = 23,
-    SCREEN_MODE_REVERT = 24,
-    SCREEN_MODE_REVERTING = 25,
-    SCREEN_NAME_FIRST = 28,
-    SCREEN_TOO_MANY_USERS = 29,
-    SCREEN_GAME_EXIT_TO_MENU = 95,
-    SCREEN_GAME_RESUME = 96,
-    SCREEN_FIRST_CHOICE = 99,
-    SCREEN_LOADING = 100,
-    SCREEN_GAME_GUIDE = 102,
-};
-
 class CGame {
 public:
     CGame();
@@ -81,6 +56,7 @@ public:
     void Resume();
     // Saves the player and deletes everything; 1.
     int Release();
+    // Forgets the engine subsystems taken from the core.
     void ClearGlobals();
 
     // 0 when the current screen is the quit screen.
@@ -125,6 +101,10 @@ public:
     static int WriteIniFloat(const wchar_t* path, const wchar_t* section, const wchar_t* key, float value);
     static int WriteIniString(const wchar_t* path, const wchar_t* section, const wchar_t* key,
                               const wchar_t* text);
+    // The keys of one save written with one rewrite of the file (none when every value is already there).
+    static int WriteIniValues(const wchar_t* path, const std::vector<kvrplatform::SIniValue>& values);
+    // A float as WriteIniFloat writes it.
+    static std::wstring IniFloatText(float value);
 
 private:
     int LoadGameData();
@@ -132,62 +112,62 @@ private:
     void RenderScreen();
     void UpdateGameScreen(float t);
     void UpdateDisplayScreen(float t);
-    void LeaveScreen(int screen);
-    void EnterScreen(int screen);
+    void LeaveScreen(EScreen screen);
+    void EnterScreen(EScreen screen);
 };
 
-// Process-wide values of the game controller.
-extern kvrgame::CGameCore* g_gameCore;
-extern kvrcore::CWindowSystem* g_windowSystem;
-extern kvrcore::CInputSystem* g_inputSystem;
-extern kvrcore::CRenderSystem* g_renderSystem;
-extern kvrgame::CGameSoundSystem* g_soundSystem;
-extern kvrgame::CModelAnimationManager* g_animationManager;
-extern kvrgame::CTextManager* g_textManager;
-extern kvrvideo::CVideoPlayer* g_videoPlayer;
-extern kvrgame::CParticleEmiterStateManager* g_particleStates;
-extern kvrfile::CFileSystem* g_fileSystem;
-extern kvrgame::CCamera* g_camera;
-extern kvrgame::CGameLight* g_gameLight;
-extern kvrgame::CMouseCursor* g_mouseCursor;
-extern CShellLogic* g_logic;
+// Process-wide values of the game controller: the names of the members of g_gameContext.
+extern kvrgame::CGameCore*& g_gameCore;
+extern kvrcore::CWindowSystem*& g_windowSystem;
+extern kvrcore::CInputSystem*& g_inputSystem;
+extern kvrcore::CRenderSystem*& g_renderSystem;
+extern kvrgame::CGameSoundSystem*& g_soundSystem;
+extern kvrgame::CModelAnimationManager*& g_animationManager;
+extern kvrgame::CTextManager*& g_textManager;
+extern kvrvideo::CVideoPlayer*& g_videoPlayer;
+extern kvrgame::CParticleEmiterStateManager*& g_particleStates;
+extern kvrfile::CFileSystem*& g_fileSystem;
+extern std::unique_ptr<kvrgame::CCamera>& g_camera;
+extern std::unique_ptr<kvrgame::CGameLight>& g_gameLight;
+extern std::unique_ptr<kvrgame::CMouseCursor>& g_mouseCursor;
+extern std::unique_ptr<CShellLogic>& g_logic;
 
-extern CShellMainMenu* g_mainMenu;
-extern CShellMenu* g_userMenu;
-extern CShellMenu* g_userNameMenu;
-extern CShellMenu* g_userDeleteMenu;
-extern CShellMenu* g_userExistMenu;
-extern CShellMenu* g_userNameMenuMnogo;
-extern CShellOptionsMenu* g_optionsMenu;
-extern CShellMenu* g_saveOptionsMenu;
-extern CShellMenu* g_selectDifficultyMenu;
-extern CShellMenu* g_escMenu;
-extern CShellMenu* g_creditsMenu;
-extern CShellMenu* g_exitMenu;
-extern CShellMenu* g_gamePanel;
-extern CShellMenu* g_hintMenus[3];
-extern CShellMenu* g_dnevnik;
-extern CShellMenu* g_map;
-extern CShellMenu* g_rolikInterfaceMenu;
-extern CShellMenu* g_extrasMenu;
-extern CShellMenu* g_playMenu;
-extern CShellMenu* g_warningMenu;
-extern CShellMenu* g_winMenu;
-extern CShellMenu* g_wallpaperMenu;
-extern CShellVideoMenu* g_videoMenu;
-extern CShellMenu* g_allMorphMenu;
+extern std::unique_ptr<CShellMainMenu>& g_mainMenu;
+extern std::unique_ptr<CShellMenu>& g_userMenu;
+extern std::unique_ptr<CShellMenu>& g_userNameMenu;
+extern std::unique_ptr<CShellMenu>& g_userDeleteMenu;
+extern std::unique_ptr<CShellMenu>& g_userExistMenu;
+extern std::unique_ptr<CShellMenu>& g_userNameMenuMnogo;
+extern std::unique_ptr<CShellOptionsMenu>& g_optionsMenu;
+extern std::unique_ptr<CShellMenu>& g_saveOptionsMenu;
+extern std::unique_ptr<CShellMenu>& g_selectDifficultyMenu;
+extern std::unique_ptr<CShellMenu>& g_escMenu;
+extern std::unique_ptr<CShellMenu>& g_creditsMenu;
+extern std::unique_ptr<CShellMenu>& g_exitMenu;
+extern std::unique_ptr<CShellMenu>& g_gamePanel;
+extern std::unique_ptr<CShellMenu> (&g_hintMenus)[3];
+extern std::unique_ptr<CShellMenu>& g_dnevnik;
+extern std::unique_ptr<CShellMenu>& g_map;
+extern std::unique_ptr<CShellMenu>& g_rolikInterfaceMenu;
+extern std::unique_ptr<CShellMenu>& g_extrasMenu;
+extern std::unique_ptr<CShellMenu>& g_playMenu;
+extern std::unique_ptr<CShellMenu>& g_warningMenu;
+extern std::unique_ptr<CShellMenu>& g_winMenu;
+extern std::unique_ptr<CShellMenu>& g_wallpaperMenu;
+extern std::unique_ptr<CShellVideoMenu>& g_videoMenu;
+extern std::unique_ptr<CShellMenu>& g_allMorphMenu;
 
-extern float g_soundVolume;
-extern float g_musicVolume;
-extern float g_effectVolume;
-extern float g_gameSpeed;
-extern int g_soundLoadCount;
+extern float& g_soundVolume;
+extern float& g_musicVolume;
+extern float& g_effectVolume;
+extern float& g_gameSpeed;
+extern int& g_soundLoadCount;
 
 // The screen state machine.
-extern int g_screen;
-extern int g_nextScreen;
-extern int g_pendingScreen;
-extern int g_returnScreen;
-extern int g_screenBeforeExit;
-extern int g_closeRequest;
-extern int g_exitDialogOpen;
+extern EScreen& g_screen;
+extern EScreen& g_nextScreen;
+extern EScreen& g_pendingScreen;
+extern EScreen& g_returnScreen;
+extern EScreen& g_screenBeforeExit;
+extern ECloseRequest& g_closeRequest;
+extern int& g_exitDialogOpen;

@@ -1,13 +1,14 @@
 #include "GameApp.h"
 
-#include <SDL.h>
-
 #include "AppConfig.h"
 #include "Game.h"
+#include "GameContext.h"
 #include "InstanceLock.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/InputSystem.h"
 #include "KVRCore/RenderSystem.h"
+#include "KVRCore/Results.h"
+#include "KVRCore/Text.h"
 #include "KVRCore/WindowSystem.h"
 #include "KVRFileSystem/FileSystem.h"
 #include "KVRGame/Core.h"
@@ -24,17 +25,6 @@
 #include "Wallpaper.h"
 #include "WinMain.h"
 
-CGameApp* g_gameApp = nullptr;
-int g_closePosted = 0;
-kvrcore::SDevInitParams g_devParams;
-kvrcore::SDevInitParams g_pendingDevParams;
-kvrcore::SDisplayModeI g_displayModes;
-int g_modeIndex = 0;
-int g_deviceRequest = 0;
-int g_deviceResult = 0;
-kvrgame::CStaticObject3D* g_wideBars = nullptr;
-std::wstring g_wallpaperRequest;
-
 namespace {
 const wchar_t kSectionVideo[] = L"Video";
 // How long a second start waits for the running program to answer.
@@ -50,24 +40,21 @@ void WriteVideoKey(const wchar_t* key, int value) {
 CGameApp::CGameApp() {
     g_gameApp = this;
     KVR_LOG_INFO(L"GameApp Constructor");
-    game = new CGame();
+    game = std::make_unique<CGame>();
     KVR_LOG_INFO(L"New Game Ok.");
-    core = new kvrgame::CGameCore();
+    core = std::make_unique<kvrgame::CGameCore>();
     // Subsystems our core leaves to the application: attached here, deleted after the core.
-    ownSound = new kvrgame::CGameSoundSystem();
-    ownVideo = new kvrvideo::CVideoPlayer();
-    ownAnimations = new kvrgame::CModelAnimationManager();
-    ownParticles = new kvrgame::CParticleEmiterStateManager();
-    core->SetSound(ownSound);
-    core->SetVideoPlayer(ownVideo);
-    core->SetAnimModelManager(ownAnimations);
-    core->SetParticleStateManager(ownParticles);
+    ownSound = std::make_unique<kvrgame::CGameSoundSystem>();
+    ownVideo = std::make_unique<kvrvideo::CVideoPlayer>();
+    ownAnimations = std::make_unique<kvrgame::CModelAnimationManager>();
+    ownParticles = std::make_unique<kvrgame::CParticleEmiterStateManager>();
+    core->SetSound(ownSound.get());
+    core->SetVideoPlayer(ownVideo.get());
+    core->SetAnimModelManager(ownAnimations.get());
+    core->SetParticleStateManager(ownParticles.get());
     core->GetCore()->SetSound(ownSound->GetSoundSystem());
     KVR_LOG_INFO(L"New Core Ok.");
-    windowActive = 1;
-    wasActive = 1;
-    minimised = 0;
-    logo = nullptr;
+    pacer.SetEnabled(kvrcore::CFramePacer::EnabledByEnvironment());
 }
 
 CGameApp::~CGameApp() {
@@ -140,24 +127,22 @@ int CGameApp::Init(const wchar_t* iniName) {
 
     render->SetZEnable(0);
 
-    logo =
-        new CLogo(g_config.logoTimePlus, g_config.logoTimeVisible, g_config.logoTimeMinus, g_config.logoSkip);
+    logo = std::make_unique<CLogo>(g_config.logoTimePlus, g_config.logoTimeVisible, g_config.logoTimeMinus,
+                                   g_config.logoSkip);
     if (!logo->Load(L"DataLoc\\Logo", render, input)) {
         logo->Release();
-        delete logo;
-        logo = nullptr;
+        logo.reset();
     }
     KVR_LOG_INFO(L"Init. OK.");
 
-    g_loadProgress = new CLoadProgress();
-    if (!g_loadProgress->Init(core)) {
+    g_loadProgress = std::make_unique<CLoadProgress>();
+    if (!g_loadProgress->Init(core.get())) {
         KVR_LOG_ERROR(L"Init load progress");
         return 0;
     }
-    g_loadProgress->SetLogo(logo);
-    logo = nullptr;
+    g_loadProgress->SetLogo(logo.release());
     KVR_LOG_INFO(L"Init Load Progress. OK.");
-    g_deviceRequest = 0;
+    g_deviceRequest = DEVICE_REQUEST_NONE;
     return 1;
 }
 
@@ -187,37 +172,38 @@ int CGameApp::InitWindow() {
     if (title.empty()) title = g_defaultTitle;
 
     if (!g_userDataDir.empty()) {
-        if (!instance) instance = new CInstanceLock();
+        if (!instance) instance = std::make_unique<CInstanceLock>();
         if (!instance->Acquire(g_userDataDir)) {
             bool front = CInstanceLock::AskRunningToFront(g_userDataDir, 1, kFrontTimeoutMs);
-            KVR_LOG_INFO(front ? L"The running game is brought to the front."
-                               : L"The running game did not answer; this start ends.");
+            handedOver = front;
+            if (front)
+                KVR_LOG_INFO(L"The running game is brought to the front.");
+            else
+                KVR_LOG_INFO(L"The running game did not answer; this start ends.");
             return 0;
         }
     }
 
     window->UpdateSizeDesktop();
-    if (window->Init(title.c_str(), title.c_str(), 101, g_devParams.Width, g_devParams.Height,
-                     g_devParams.FullScreen, &CGameApp::WndProc, nullptr) < 0) {
+    if (kvrcore::Failed(window->Init(title.c_str(), title.c_str(), 101, g_devParams.Width, g_devParams.Height,
+                                     g_devParams.FullScreen, &CGameApp::WndProc, nullptr))) {
         KVR_LOG_ERROR(L"Init window.");
         return 0;
     }
-    SDL_ShowCursor(SDL_DISABLE);
+    kvrcore::CWindowSystem::ShowSystemCursor(false);
     KVR_LOG_INFO(L"Init window [OK].");
     return 1;
 }
 
-bool CGameApp::BringToFront(kvrcore::KVRHWND hwnd, int restore) {
-    if (!hwnd) return false;
-    Uint32 flags = SDL_GetWindowFlags(hwnd);
-    if ((flags & SDL_WINDOW_MINIMIZED) && (flags & SDL_WINDOW_SHOWN)) {
+bool CGameApp::BringToFront(kvrcore::CWindowSystem* window, int restore) {
+    if (!window || !window->GetHWND()) return false;
+    if (window->IsMinimizedNow() && window->IsShownNow()) {
         if (!restore) return true;
-        SDL_RestoreWindow(hwnd);
+        window->Restore();
     }
-    if (SDL_GetWindowFlags(hwnd) & SDL_WINDOW_INPUT_FOCUS) return true;
-    SDL_RaiseWindow(hwnd);
-    flags = SDL_GetWindowFlags(hwnd);
-    return (flags & SDL_WINDOW_SHOWN) && !(flags & SDL_WINDOW_MINIMIZED);
+    if (window->HasInputFocus()) return true;
+    window->Raise();
+    return window->IsShownNow() && !window->IsMinimizedNow();
 }
 
 int CGameApp::InitRender() {
@@ -231,7 +217,7 @@ int CGameApp::InitRender() {
         KVR_LOG_ERROR(L"Init render setings.");
         return 0;
     }
-    kvrgame::CalculateInterfaceKoef(core);
+    kvrgame::CalculateInterfaceKoef(core.get());
     if (!g_config.InitRender(render)) {
         KVR_LOG_ERROR(L"Init RenderSystem from ConfigApp");
         return 0;
@@ -242,24 +228,24 @@ int CGameApp::InitRender() {
     render->AddInfoBuffer(0, 256, 1, 640000);
     render->AddInfoBuffer(0, 64, 1, 1048576);
 
-    g_wideBars = new kvrgame::CStaticObject3D(core);
+    g_wideBars = std::make_unique<kvrgame::CStaticObject3D>(core.get());
     if (g_wideBars->LoadModel(L"widescreen_blacklines.kvrm", nullptr, 15, 0) <= 0) {
         KVR_LOG_ERROR(L"Load Wide Back model.");
-        delete g_wideBars;
-        g_wideBars = nullptr;
+        g_wideBars.reset();
     } else {
         g_wideBars->SetPosition3D({0.0f, 490.0f, 0.0f});
     }
+    pacer.Setup(window->RequestVSync(), window->GetRefreshRate());
     KVR_LOG_INFO(L"Init render [OK].");
     return 1;
 }
 
 int CGameApp::InitInput() {
-    if (input->Init(window->GetHWND()) < 0) {
+    if (kvrcore::Failed(input->Init(window->GetHWND()))) {
         KVR_LOG_ERROR(L"Init input.");
         return 0;
     }
-    if (input->Acquire() < 0) {
+    if (kvrcore::Failed(input->Acquire())) {
         KVR_LOG_ERROR(L"Acquire input.");
         return 0;
     }
@@ -285,8 +271,8 @@ int CGameApp::InitVideo() {
 
 int CGameApp::InitGame() {
     if (input) input->Update();
-    if (!game) game = new CGame();
-    if (!game->Init(core)) {
+    if (!game) game = std::make_unique<CGame>();
+    if (!game->Init(core.get())) {
         KVR_LOG_ERROR(L"Init game.");
         return 0;
     }
@@ -295,23 +281,26 @@ int CGameApp::InitGame() {
     return 1;
 }
 
-void CGameApp::Run() {
+int CGameApp::Run() {
     if (!game || !game->Start()) {
         KVR_LOG_ERROR(L"Start game.");
-        return;
+        return 0;
     }
     KVR_LOG_INFO(L"Start game [OK].");
+    pacer.EndFrame();
 
+    // The loop ends by a quit (the quit screen, or the window's quit message) unless a device rebuild fails.
+    int ok = 1;
     for (;;) {
         if (instance && window)
-            instance->Poll([this](int restore) { return BringToFront(window->GetHWND(), restore); });
+            instance->Poll([this](int restore) { return BringToFront(window, restore); });
         if (!window || window->PeekMessageWindow() == 3) {
             timer.ZeroTimer();
-            return;
+            return 1;
         }
         if (!IsActive()) {
             timer.ZeroTimer();
-            SDL_Delay(100);
+            if (pacer.IsSleeping()) kvrcore::SleepMilliseconds(100);
             continue;
         }
         float dt = timer.GetElapsedTime();
@@ -319,9 +308,13 @@ void CGameApp::Run() {
         if (input) input->Update();
         if (videoPlayer) videoPlayer->Update(dt);
         if (!Update(dt)) break;
-        g_deviceResult = 0;
-        if (g_deviceRequest == 0 && !Render(dt)) break;
-        if (!CarryOutDeviceRequest()) break;
+        g_deviceResult = DEVICE_RESULT_OK;
+        if (g_deviceRequest == DEVICE_REQUEST_NONE && !Render(dt)) break;
+        if (!CarryOutDeviceRequest()) {
+            ok = 0;
+            break;
+        }
+        pacer.EndFrame();
     }
 
     // The loop ended by itself: apply a pending wallpaper, then close the window.
@@ -332,8 +325,9 @@ void CGameApp::Run() {
             window->SendMessageW(kvrcore::WM_CLOSE);
             window->PeekMessageWindow();
         }
-        SDL_ShowCursor(SDL_ENABLE);
+        kvrcore::CWindowSystem::ShowSystemCursor(true);
     }
+    return ok;
 }
 
 int CGameApp::Update(float dt) {
@@ -360,8 +354,8 @@ int CGameApp::Render(float) {
 }
 
 bool CGameApp::CarryOutDeviceRequest() {
-    int request = g_deviceRequest;
-    if (request == 1 || request == 3) {
+    EDeviceRequest request = g_deviceRequest;
+    if (request == DEVICE_REQUEST_MODE || request == DEVICE_REQUEST_REVERT) {
         if (!render || render->ReleaseAndSave() < 0) {
             KVR_LOG_ERROR(L"mRenderSys Release and Save.");
             return false;
@@ -372,19 +366,19 @@ bool CGameApp::CarryOutDeviceRequest() {
             return false;
         }
         if (render->ReInit(window->GetHWND(), g_pendingDevParams) < 0) {
-            if (request == 3) {
+            if (request == DEVICE_REQUEST_REVERT) {
                 KVR_LOG_ERROR(L"mRenderSys re ReInit.");
                 return false;
             }
             KVR_LOG_ERROR(L"mRenderSys ReInit.");
-            g_deviceResult = 1;
+            g_deviceResult = DEVICE_RESULT_FAILED;
         } else {
-            kvrgame::CalculateInterfaceKoef(core);
+            kvrgame::CalculateInterfaceKoef(core.get());
         }
-        if (request == 3) g_deviceResult = 2;
-        g_deviceRequest = 0;
-    } else if (request == 2) {
-        g_deviceRequest = 0;
+        if (request == DEVICE_REQUEST_REVERT) g_deviceResult = DEVICE_RESULT_REVERTED;
+        g_deviceRequest = DEVICE_REQUEST_NONE;
+    } else if (request == DEVICE_REQUEST_WIDE) {
+        g_deviceRequest = DEVICE_REQUEST_NONE;
         if (!render || render->ReWide(g_pendingDevParams) < 0)
             WriteVideoSettings();
         else
@@ -487,7 +481,7 @@ int CGameApp::Resume() {
             return 0;
         }
         if (render->ReInit(window->GetHWND(), g_devParams) < 0) KVR_LOG_ERROR(L"Pause. mRenderSys ReInit.");
-        kvrgame::CalculateInterfaceKoef(core);
+        kvrgame::CalculateInterfaceKoef(core.get());
         WriteVideoKey(L"FullScreen", g_devParams.FullScreen);
     }
     if (render && g_devParams.Wide) {
@@ -505,12 +499,12 @@ int CGameApp::Resume() {
 void CGameApp::WriteVideoSettings() {
     wchar_t path[CGame::kIniPathUnits];
     CGame::GetIniPath(path);
-    CGame::WriteIniInt(path, kSectionVideo, L"Antialising", g_devParams.Antialiasing);
-    CGame::WriteIniInt(path, kSectionVideo, L"FullScreen", g_devParams.FullScreen);
-    CGame::WriteIniInt(path, kSectionVideo, L"Width", g_devParams.Width);
-    CGame::WriteIniInt(path, kSectionVideo, L"Height", g_devParams.Height);
-    CGame::WriteIniInt(path, kSectionVideo, L"RefreshRate", g_devParams.RefreshRate);
-    CGame::WriteIniInt(path, kSectionVideo, L"Wide", g_devParams.Wide);
+    CGame::WriteIniValues(path, {{kSectionVideo, L"Antialising", kvrcore::IToW(g_devParams.Antialiasing)},
+                                 {kSectionVideo, L"FullScreen", kvrcore::IToW(g_devParams.FullScreen)},
+                                 {kSectionVideo, L"Width", kvrcore::IToW(g_devParams.Width)},
+                                 {kSectionVideo, L"Height", kvrcore::IToW(g_devParams.Height)},
+                                 {kSectionVideo, L"RefreshRate", kvrcore::IToW(g_devParams.RefreshRate)},
+                                 {kSectionVideo, L"Wide", kvrcore::IToW(g_devParams.Wide)}});
 }
 
 void CGameApp::ReleaseGame() {
@@ -529,19 +523,15 @@ void CGameApp::ReleaseNoWindow() {
     if (!window || !window->IsDelete()) return;
     if (game) {
         game->Release();
-        delete game;
-        game = nullptr;
+        game.reset();
         KVR_LOG_INFO(L"Game Release OK.");
     }
-    delete g_wideBars;
-    g_wideBars = nullptr;
+    g_wideBars.reset();
     WriteVideoSettings();
     KVR_LOG_INFO(L"SetConfig OK.");
     if (input) input->UnAcquire();
     if (g_loadProgress) {
-        g_loadProgress->Release();
-        delete g_loadProgress;
-        g_loadProgress = nullptr;
+        g_gameContext.ReleaseLoadProgress();
         KVR_LOG_INFO(L"LoadProgress Release OK.");
     }
     if (input) {
@@ -577,20 +567,14 @@ void CGameApp::ReleaseNoWindow() {
 void CGameApp::ReleaseApp() {
     if (!core && !game) return;
     KVR_LOG_INFO(L"App Release Beg.");
-    delete game;
-    game = nullptr;
+    game.reset();
     KVR_LOG_INFO(L"Game Release OK.");
     WriteVideoSettings();
     KVR_LOG_INFO(L"SetConfig OK.");
     if (input) input->UnAcquire();
-    if (g_loadProgress) {
-        g_loadProgress->Release();
-        delete g_loadProgress;
-        g_loadProgress = nullptr;
-    }
+    g_gameContext.ReleaseLoadProgress();
     KVR_LOG_INFO(L"LoadProgress Release OK.");
-    delete g_wideBars;
-    g_wideBars = nullptr;
+    g_wideBars.reset();
     KVR_LOG_INFO(L"WideBack Release OK.");
     if (render) render->AddLogInfoForBuffers();
     KVR_LOG_INFO(L"AddLogInfoForBuffers OK.");
@@ -603,23 +587,16 @@ void CGameApp::ReleaseApp() {
     videoPlayer = nullptr;
     if (logo) {
         logo->Release();
-        delete logo;
-        logo = nullptr;
+        logo.reset();
     }
-    delete core;
-    core = nullptr;
+    core.reset();
     KVR_LOG_INFO(L"GameCore Release OK.");
 
     if (ownVideo) ownVideo->Release();
-    delete ownVideo;
-    ownVideo = nullptr;
+    ownVideo.reset();
     if (ownSound) ownSound->Release();
-    delete ownSound;
-    ownSound = nullptr;
-    delete ownAnimations;
-    ownAnimations = nullptr;
-    delete ownParticles;
-    ownParticles = nullptr;
-    delete instance;
-    instance = nullptr;
+    ownSound.reset();
+    ownAnimations.reset();
+    ownParticles.reset();
+    instance.reset();
 }

@@ -13,7 +13,6 @@
 #include "Logo.h"
 #include "ProgressTracker.h"
 
-CLoadProgress* g_loadProgress = nullptr;
 
 const wchar_t* const CLoadProgress::kObjectNames[kObjectCount] = {
     L"S_MM_back_blur_start", L"S_Angel_start",   L"S_loader_podlojka",

@@ -1,6 +1,8 @@
 #pragma once
 // The loading screen: the logo while it plays, then a loading bar over a still of the main menu. Every loader
 // makes loading steps (Update with 0); each step pumps the window messages and draws a whole frame.
+#include <memory>
+
 #include "KVRCore/Timer.h"
 
 namespace kvrcore {
@@ -81,4 +83,5 @@ private:
     int musicRequest = 0;
 };
 
-extern CLoadProgress* g_loadProgress;
+// A member of g_gameContext (GameContext.h).
+extern std::unique_ptr<CLoadProgress>& g_loadProgress;

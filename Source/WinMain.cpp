@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <sched.h>
+#include <memory>
 
 #include "AppConfig.h"
 #include "GameApp.h"
@@ -11,12 +11,6 @@
 #include "KVRCore/Random.h"
 #include "KVRCore/Text.h"
 #include "Platform/Platform.h"
-
-int g_startup = 0;
-std::wstring g_userDataDir;
-std::wstring g_startDir;
-std::wstring g_defaultTitle;
-std::wstring g_iniName;
 
 const wchar_t* const kMakerFolderName = L"Orsolin Entertainment";
 const wchar_t* const kConfigFileName = L"DataLoc\\config.xml";
@@ -70,24 +64,9 @@ SUserDataDir BuildUserDataDir(const std::wstring& appDataDir, const std::wstring
     return out;
 }
 
-namespace {
-// The calling thread runs on the first processor it may use from now on.
-void PinToFirstProcessor() {
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (!CPU_ISSET(cpu, &allowed)) continue;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        sched_setaffinity(0, sizeof one, &one);
-        return;
-    }
-}
-} // namespace
-
+// The process runs on every processor it may use: the frame timer is a monotonic clock, which does not drift
+// between processors, and the threads started later (drawing, sound, video) would inherit a narrower mask.
 int WinMain() {
-    PinToFirstProcessor();
     g_defaultTitle = L"Brindlecourt";
     g_startup = 1;
     g_closePosted = 0;
@@ -111,26 +90,26 @@ int WinMain() {
 
     kvrcore::GameRandom().SeedRand(static_cast<uint32_t>(std::time(nullptr)));
 
-    g_gameApp = new CGameApp();
+    auto app = std::make_unique<CGameApp>(); // registers itself as g_gameApp
     KVR_LOG_INFO(L"New App. OK.");
 
-    if (!g_gameApp->Init(L"game.ini")) {
+    // 0 for a quit (or a start that handed over to the running program), 1 when the program ends on a failure.
+    int exitCode = 1;
+    if (!app->Init(L"game.ini")) {
         KVR_LOG_ERROR(L"Init game app!!!");
+        if (app->HandedOver()) exitCode = 0;
     } else {
-        if (g_gameApp->InitGame()) {
+        if (app->InitGame()) {
             g_startup = 0;
-            g_gameApp->Run();
+            if (app->Run()) exitCode = 0;
         } else {
             KVR_LOG_ERROR(L"Init game!!!");
         }
-        g_gameApp->ReleaseGame();
+        app->ReleaseGame();
     }
 
-    if (g_gameApp) {
-        g_gameApp->Release();
-        delete g_gameApp;
-        g_gameApp = nullptr;
-    }
+    app->Release();
+    app.reset();
     KVR_LOG_INFO(L"WinApp. OK.");
-    return 0;
+    return exitCode;
 }

@@ -3,15 +3,15 @@
 #include <string>
 
 // 1 from the start of WinMain until the frame loop is entered.
-extern int g_startup;
+extern int& g_startup;
 // The per-user data folder, without a trailing separator.
-extern std::wstring g_userDataDir;
+extern std::wstring& g_userDataDir;
 // The working folder after the check for the configuration file.
-extern std::wstring g_startDir;
+extern std::wstring& g_startDir;
 // The window title used when no title text is found.
-extern std::wstring g_defaultTitle;
+extern std::wstring& g_defaultTitle;
 // The settings file name ("game.ini").
-extern std::wstring g_iniName;
+extern std::wstring& g_iniName;
 
 // The maker's folder inside the per-user application-data folder.
 extern const wchar_t* const kMakerFolderName;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (preset "fuzz", clang + libFuzzer) and runs each one for a bounded time.
 #   fuzz/run.sh [seconds-per-target]   (default 20)
-# Each target starts from the seeds in fuzz/corpus/<target> (read only); what it finds is kept in
-# build/fuzz/corpus/fuzz_<target>; a finding is written to build/fuzz/findings/ and makes
-# the script fail.
+# The seed corpus of a target is fuzz/corpus/<target> (the source file's name, without "fuzz_"), when there
+# is one; what the fuzzer adds is kept in build/fuzz/corpus/<target>. A finding is written to
+# build/fuzz/findings/ and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -19,11 +19,12 @@ for target in build/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name=$(basename "$target")
     corpus=$root/build/fuzz/corpus/$name
-    seeds=$root/fuzz/corpus/${name#fuzz_}
     mkdir -p "$corpus"
+    seeds=()
+    [ -d "$root/fuzz/corpus/${name#fuzz_}" ] && seeds=("$root/fuzz/corpus/${name#fuzz_}")
     echo "== $name: ${seconds}s"
     if ! "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-        -artifact_prefix="$root/build/fuzz/findings/$name-" "$corpus" "$seeds" >build/fuzz/"$name".log 2>&1; then
+        -artifact_prefix="$root/build/fuzz/findings/$name-" "$corpus" "${seeds[@]}" >build/fuzz/"$name".log 2>&1; then
         echo "$name found a problem; see build/fuzz/$name.log and build/fuzz/findings/" >&2
         tail -n 30 build/fuzz/"$name".log >&2
         status=1

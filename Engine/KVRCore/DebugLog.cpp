@@ -137,10 +137,10 @@ void ReleaseDebugSystem() {
     MainLog().Close();
 }
 
-void InitError(const wchar_t* fmt, ...) {
+void BeginMessage(CDebugLog& log, const wchar_t* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    MainLog().Begin(VFormatW(fmt, args));
+    log.Begin(VFormatW(fmt, args));
     va_end(args);
 }
 
@@ -190,12 +190,6 @@ bool CDebugCapture::Has(const std::wstring& text, EDebugMark mark) const {
     }                                                                                                        \
     bool initName(const wchar_t* path) {                                                                     \
         return getter().Open(path ? path : L"");                                                             \
-    }                                                                                                        \
-    void InitError(const wchar_t* fmt, ...) {                                                                \
-        va_list args;                                                                                        \
-        va_start(args, fmt);                                                                                 \
-        getter().Begin(kvrcore::VFormatW(fmt, args));                                                        \
-        va_end(args);                                                                                        \
     }                                                                                                        \
     void ErrorAddFileAndLine(const char* file, int line) {                                                   \
         getter().SetFileAndLine(kvrcore::ShortSourcePath(file), line);                                       \

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "KVRCore/WideFormat.h"
+
 namespace kvrcore {
 
 enum class EDebugMark { Error, Warning, Info };
@@ -51,8 +53,12 @@ CDebugLog& MainLog();
 
 bool InitDebugSystem(const wchar_t* path);
 void ReleaseDebugSystem();
-// printf-style with the Windows meaning of %s in wide formats (a wide string).
-void InitError(const wchar_t* fmt, ...);
+// Starts a message of the log: printf-style with the Windows meaning of %s in wide formats (a wide string),
+// checked against its arguments when the program is compiled (KVRCore/WideFormat.h).
+void BeginMessage(CDebugLog& log, const wchar_t* fmt, ...);
+template <class... Args> void InitError(WideFormat<Args...> fmt, Args... args) {
+    BeginMessage(MainLog(), fmt.text, args...);
+}
 void ErrorAddFileAndLine(const wchar_t* file, int line);
 void ErrorAddFileAndLine(const char* file, int line);
 void AddDebugError();
@@ -85,7 +91,9 @@ private:
 namespace kvrsound {
 kvrcore::CDebugLog& SoundLog();
 bool InitDebugSystemSound(const wchar_t* path);
-void InitError(const wchar_t* fmt, ...);
+template <class... Args> void InitError(kvrcore::WideFormat<Args...> fmt, Args... args) {
+    kvrcore::BeginMessage(SoundLog(), fmt.text, args...);
+}
 void ErrorAddFileAndLine(const char* file, int line);
 void AddDebugError();
 void AddDebugWarning();
@@ -95,7 +103,9 @@ void AddDebugInfo();
 namespace kvrvideo {
 kvrcore::CDebugLog& VideoLog();
 bool InitDebugSystemVideo(const wchar_t* path);
-void InitError(const wchar_t* fmt, ...);
+template <class... Args> void InitError(kvrcore::WideFormat<Args...> fmt, Args... args) {
+    kvrcore::BeginMessage(VideoLog(), fmt.text, args...);
+}
 void ErrorAddFileAndLine(const char* file, int line);
 void AddDebugError();
 void AddDebugWarning();

@@ -205,27 +205,35 @@ static void Edge(uint8_t& pending, bool& down, bool press) {
     }
 }
 
+void CInputSystem::KeyEdge(int sc, bool down) {
+    if (sc < 0 || sc >= KEYS) return;
+    Edge(m_keys[sc].pending, m_keys[sc].down, down);
+}
+
+void CInputSystem::ButtonEdge(int b, bool down, int x, int y) {
+    MoveTo(x, y);
+    if (b >= 0 && b < BUTTONS) Edge(m_buttons[b].pending, m_buttons[b].down, down);
+}
+
+void CInputSystem::MoveTo(int x, int y) {
+    if (x != m_mouseX || y != m_mouseY) ++m_mouseMoves;
+    m_mouseX = x;
+    m_mouseY = y;
+}
+
 void CInputSystem::OnEvent(const SDL_Event& e) {
     if (!m_acquired) return;
     switch (e.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const int sc = e.key.keysym.scancode;
-        if (sc < 0 || sc >= KEYS || e.key.repeat) break;
-        Edge(m_keys[sc].pending, m_keys[sc].down, e.type == SDL_KEYDOWN);
+    case SDL_KEYUP:
+        if (!e.key.repeat) KeyEdge(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
         break;
-    }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        const int b = ButtonIndex(e.button.button);
-        m_mouseX = e.button.x;
-        m_mouseY = e.button.y;
-        if (b >= 0) Edge(m_buttons[b].pending, m_buttons[b].down, e.type == SDL_MOUSEBUTTONDOWN);
+    case SDL_MOUSEBUTTONUP:
+        ButtonEdge(ButtonIndex(e.button.button), e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
         break;
-    }
     case SDL_MOUSEMOTION:
-        m_mouseX = e.motion.x;
-        m_mouseY = e.motion.y;
+        MoveTo(e.motion.x, e.motion.y);
         break;
     case SDL_MOUSEWHEEL:
         m_wheelPending += e.wheel.y;
@@ -236,6 +244,31 @@ void CInputSystem::OnEvent(const SDL_Event& e) {
     default:
         break;
     }
+}
+
+void CInputSystem::InjectKey(int dikCode, bool down) {
+    if (!m_acquired || dikCode <= 0) return;
+    for (int sc = 0; sc < KEYS; ++sc)
+        if (DIKFromSDL(sc) == dikCode) {
+            KeyEdge(sc, down);
+            return;
+        }
+}
+
+void CInputSystem::InjectMouseButton(int button, bool down, int x, int y) {
+    if (m_acquired) ButtonEdge(button, down, x, y);
+}
+
+void CInputSystem::InjectMouseMove(int x, int y) {
+    if (m_acquired) MoveTo(x, y);
+}
+
+void CInputSystem::InjectWheel(int steps) {
+    if (m_acquired) m_wheelPending += steps;
+}
+
+void CInputSystem::InjectText(const std::wstring& text) {
+    if (m_acquired) m_textPending += text;
 }
 
 void CInputSystem::Update() {

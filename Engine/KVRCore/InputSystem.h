@@ -32,14 +32,21 @@ public:
     CInputSystem& operator=(const CInputSystem&) = delete;
 
     // Registers with the window's event pump; negative without a window handle.
-    int Init(KVRHWND hwnd);
+    [[nodiscard]] int Init(KVRHWND hwnd);
     // Starts taking events; negative when not initialised.
-    int Acquire();
+    [[nodiscard]] int Acquire();
     void UnAcquire();
     void Release();
 
-    // Feeds one SDL event (the window system calls this; tests may too).
+    // Feeds one SDL event (the window system calls this).
     void OnEvent(const SDL_Event& e);
+    // The same input without SDL (the game's tests): a key by DirectInput scan code, a mouse button (0 left,
+    // 1 right, 2 middle) at a window position, a pointer move, wheel steps, typed text. Ignored until acquired.
+    void InjectKey(int dikCode, bool down);
+    void InjectMouseButton(int button, bool down, int x, int y);
+    void InjectMouseMove(int x, int y);
+    void InjectWheel(int steps);
+    void InjectText(const std::wstring& text);
     // Ends the frame: this frame's pressed / released / held states come from the events since the last
     // Update.
     void Update();
@@ -57,6 +64,8 @@ public:
     void ClearStateButton(int button, int state);
 
     // Mouse position in window pixels and this frame's wheel steps (positive away from the user).
+    // Counts the pointer's moves (motion and button events with a position); unchanged while it stays still.
+    unsigned GetMouseMoveCount() const { return m_mouseMoves; }
     int GetMouseX() const { return m_mouseX; }
     int GetMouseY() const { return m_mouseY; }
     int GetWheel() const { return m_wheel; }
@@ -64,6 +73,10 @@ public:
     const std::wstring& GetText() const { return m_text; }
 
 private:
+    void KeyEdge(int sdlScancode, bool down);
+    void ButtonEdge(int button, bool down, int x, int y);
+    void MoveTo(int x, int y);
+
     static constexpr int KEYS = 512; // SDL scancodes
     static constexpr int BUTTONS = 3;
     struct SKeyState {
@@ -76,6 +89,7 @@ private:
     KVRHWND m_window = nullptr;
     bool m_acquired = false;
     int m_mouseX = 0, m_mouseY = 0;
+    unsigned m_mouseMoves = 0;
     int m_wheel = 0, m_wheelPending = 0;
     std::wstring m_text, m_textPending;
 };

@@ -194,7 +194,7 @@ std::wstring VFormatW(const wchar_t* fmt, va_list args) {
     }
 }
 
-std::wstring FormatW(const wchar_t* fmt, ...) {
+std::wstring FormatWUnchecked(const wchar_t* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     std::wstring s = VFormatW(fmt, args);
@@ -202,7 +202,7 @@ std::wstring FormatW(const wchar_t* fmt, ...) {
     return s;
 }
 
-int SwPrintf(wchar_t* buffer, size_t count, const wchar_t* fmt, ...) {
+int SwPrintfUnchecked(wchar_t* buffer, size_t count, const wchar_t* fmt, ...) {
     if (!buffer || count == 0) return 0;
     va_list args;
     va_start(args, fmt);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "KVRCore/WideFormat.h"
+
 namespace kvrcore {
 
 std::string WideToUtf8(std::wstring_view text);
@@ -17,12 +19,21 @@ std::wstring Utf16ToWide(std::u16string_view text);
 size_t Utf16Length(std::wstring_view text);
 
 // printf-style formatting with the Windows meaning of wide formats: %s and %c take wide arguments,
-// %hs and %hc narrow ones. Numbers use the "C" locale.
-std::wstring FormatW(const wchar_t* fmt, ...);
+// %hs and %hc narrow ones. Numbers use the "C" locale. The format is checked against the arguments when the
+// program is compiled (KVRCore/WideFormat.h).
 std::wstring VFormatW(const wchar_t* fmt, va_list args);
+// Unchecked forms behind the checked ones (and the formatter's own tests of run-time formats).
+std::wstring FormatWUnchecked(const wchar_t* fmt, ...);
+int SwPrintfUnchecked(wchar_t* buffer, size_t count, const wchar_t* fmt, ...);
+
+template <class... Args> std::wstring FormatW(WideFormat<Args...> fmt, Args... args) {
+    return FormatWUnchecked(fmt.text, args...);
+}
 // Bounded form: writes at most count - 1 units and a zero; a longer result is cut, never overrun.
 // Returns the number of units written.
-int SwPrintf(wchar_t* buffer, size_t count, const wchar_t* fmt, ...);
+template <class... Args> int SwPrintf(wchar_t* buffer, size_t count, WideFormat<Args...> fmt, Args... args) {
+    return SwPrintfUnchecked(buffer, count, fmt.text, args...);
+}
 
 // Simple case folding (Latin, Greek, Cyrillic) for name look-ups that ignore case.
 wchar_t FoldCase(wchar_t c);

@@ -220,4 +220,41 @@ CWindowSystem* CWindowSystem::FromHandle(KVRHWND hwnd) {
     return it == Windows().end() ? nullptr : it->second;
 }
 
+bool CWindowSystem::IsShownNow() const {
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN);
+}
+
+bool CWindowSystem::IsMinimizedNow() const {
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED);
+}
+
+bool CWindowSystem::HasInputFocus() const {
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS);
+}
+
+void CWindowSystem::Restore() {
+    if (m_window) SDL_RestoreWindow(m_window);
+}
+
+void CWindowSystem::Raise() {
+    if (m_window) SDL_RaiseWindow(m_window);
+}
+
+void CWindowSystem::ShowSystemCursor(bool show) {
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool CWindowSystem::RequestVSync() {
+    if (!m_window || !SDL_GL_GetCurrentContext()) return false;
+    if (SDL_GL_SetSwapInterval(1) != 0) return false;
+    return SDL_GL_GetSwapInterval() == 1;
+}
+
+int CWindowSystem::GetRefreshRate() const {
+    if (!m_window) return 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(m_window, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 } // namespace kvrcore

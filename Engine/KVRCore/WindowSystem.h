@@ -43,10 +43,10 @@ public:
 
     // Creates the window (title, class name, icon id passed through). Full screen takes the desktop when
     // width x height covers it, else a window of that size. Negative on failure.
-    int Init(const wchar_t* title, const wchar_t* className, int icon, int width, int height, int fullScreen,
-             KVRWNDPROC proc, KVRHWND parent = nullptr);
+    [[nodiscard]] int Init(const wchar_t* title, const wchar_t* className, int icon, int width, int height,
+                           int fullScreen, KVRWNDPROC proc, KVRHWND parent = nullptr);
     // Changes size and full screen; negative on failure.
-    int ReInit(int width, int height, int fullScreen, KVRHWND parent = nullptr);
+    [[nodiscard]] int ReInit(int width, int height, int fullScreen, KVRHWND parent = nullptr);
     // Pumps every pending event into the callback (and the input systems); 3 once a quit was received
     // (every later call too), else 0.
     int PeekMessageWindow();
@@ -63,6 +63,21 @@ public:
     bool IsActive() const { return m_active; }
     bool IsMinimized() const { return m_minimized; }
     void DestroyWnd();
+
+    // The window as the window manager has it now (false without a window).
+    bool IsShownNow() const;
+    bool IsMinimizedNow() const;
+    bool HasInputFocus() const;
+    // Un-minimises the window / brings it to the front and asks for the input focus.
+    void Restore();
+    void Raise();
+    // Shows or hides the system's mouse pointer over the program's windows.
+    static void ShowSystemCursor(bool show);
+    // Asks the driver to wait for vertical sync on every swap (call with the GL context made); true when
+    // the driver does.
+    bool RequestVSync();
+    // Refresh rate of the display the window is on, in Hz; 0 when unknown.
+    int GetRefreshRate() const;
 
     KVRHWND GetHWND() const { return m_window; }
     int GetWidth() const;

@@ -115,6 +115,9 @@ int CMouseCursor::FindHint(const std::wstring& name) const {
 void CMouseCursor::SetPosition(float x, float y, int warp) {
     m_x = x;
     m_y = y;
+    // The position set holds until the pointer moves again, warped here or not.
+    if (kvrcore::CInputSystem* input = m_core ? m_core->GetInput() : nullptr)
+        m_movesTaken = input->GetMouseMoveCount();
     if (!warp || !m_core || !m_core->GetWindow()) return;
     kvrcore::KVRHWND hwnd = m_core->GetWindow()->GetHWND();
     if (hwnd && SDL_GetMouseFocus() == hwnd)
@@ -144,7 +147,8 @@ void CMouseCursor::SetPosition3D(const Vec3f& point, int) {
 
 void CMouseCursor::UpdatePosition() {
     kvrcore::CInputSystem* input = m_core ? m_core->GetInput() : nullptr;
-    if (!input) return;
+    if (!input || input->GetMouseMoveCount() == m_movesTaken) return;
+    m_movesTaken = input->GetMouseMoveCount();
     m_x = static_cast<float>(input->GetMouseX());
     m_y = static_cast<float>(input->GetMouseY());
 }

@@ -18,7 +18,7 @@ public:
 
     // Reads the cursor file; 0 on success, negative (logged) when the file is missing, broken or defines no
     // image. Images whose texture fails to load are kept (they draw nothing) and logged.
-    int Load(const wchar_t* file);
+    [[nodiscard]] int Load(const wchar_t* file);
     using CBaseObject::Load;
     long Release(int flags) override;
 
@@ -33,7 +33,8 @@ public:
     // Moves the logical cursor to an interface-plane point; the system pointer follows when it is inside
     // the window.
     void SetPosition3D(const Vec3f& point, int reference);
-    // Takes the mouse position from the input system.
+    // Takes the mouse position from the input system when the pointer moved since it was last taken (or since
+    // the position was set), so that a position the game sets holds when the pointer cannot be warped.
     void UpdatePosition();
     // Whether the pointer is inside the window.
     bool IsWindow() const;
@@ -98,6 +99,7 @@ private:
     int m_frame = 0;
     float m_frameTimer = 0.0f;
     float m_x = 0.0f, m_y = 0.0f; // window pixels
+    unsigned m_movesTaken = 0;    // the input's move count when the position was last taken or set
     int m_windowsCursor = 0;
     int m_ownMode = 0;
     bool m_hintVisible = false;

@@ -29,8 +29,8 @@ int ToMixVolume(float v) {
     return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
 }
 
-void LogSoundError(const wchar_t* fmt, const std::wstring& a, const std::wstring& b, int line) {
-    InitError(fmt, a.c_str(), b.c_str());
+void LogSoundError(kvrcore::CWideFormat<const wchar_t*, const wchar_t*> fmt, const std::wstring& a, const std::wstring& b, int line) {
+    kvrsound::InitError(fmt, a.c_str(), b.c_str());
     ErrorAddFileAndLine(__FILE__, line);
     AddDebugError();
 }

@@ -246,6 +246,7 @@ int WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, const
     CIniFile ini;
     ELoad load = LoadIni(path, ini);
     if (load == ELoad::TooLarge) return 0;
+    std::string before = ini.Serialize();
     bool changed;
     if (!key)
         changed = ini.DeleteSection(section);
@@ -255,7 +256,20 @@ int WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, const
         return 0;
     else
         changed = true;
-    if (!changed) return 1;
+    // A value that is already there is not written again (each write replaces the file and syncs it).
+    if (!changed || (load == ELoad::Loaded && ini.Serialize() == before)) return 1;
+    return SaveIni(path, ini) ? 1 : 0;
+}
+
+int WritePrivateProfileStringsW(const std::vector<SIniValue>& values, const wchar_t* path) {
+    if (!path || !*path) return 0;
+    CIniFile ini;
+    ELoad load = LoadIni(path, ini);
+    if (load == ELoad::TooLarge) return 0;
+    std::string before = ini.Serialize();
+    for (const SIniValue& v : values)
+        if (!ini.Set(v.section, v.key, v.value)) return 0;
+    if (load == ELoad::Loaded && ini.Serialize() == before) return 1;
     return SaveIni(path, ini) ? 1 : 0;
 }
 

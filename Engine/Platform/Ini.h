@@ -74,4 +74,12 @@ unsigned long GetPrivateProfileStringW(const wchar_t* section, const wchar_t* ke
 int WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, const wchar_t* value,
                                const wchar_t* path);
 
+struct SIniValue {
+    std::wstring section, key, value;
+};
+// Writes several keys with one rewrite of the file; nothing is written when every value is already there
+// (as with the single form). Nonzero on success; 0 as above, and nothing written when any value cannot be
+// stored.
+int WritePrivateProfileStringsW(const std::vector<SIniValue>& values, const wchar_t* path);
+
 } // namespace kvrplatform

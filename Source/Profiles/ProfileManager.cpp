@@ -12,7 +12,6 @@
 #include "Profiles/SaveIo.h"
 #include "WinMain.h"
 
-CProfileManager* g_profileManager = nullptr;
 
 namespace {
 const wchar_t kDatExt[] = L".dat";

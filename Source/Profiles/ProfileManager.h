@@ -5,6 +5,7 @@
 // Files are written whole to a temporary file and renamed over the old one. The manager remembers which
 // files hold each player, so that saving a player under a new letter case, or a player found in several
 // files, leaves exactly one file behind, and the last saved state is the one on disk.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,4 +62,5 @@ private:
     std::vector<int> m_writing;
 };
 
-extern CProfileManager* g_profileManager;
+// A member of g_gameContext (GameContext.h).
+extern std::unique_ptr<CProfileManager>& g_profileManager;

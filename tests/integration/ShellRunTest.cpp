@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
-
-#include <SDL.h>
 
 #include "AppConfig.h"
 #include "Game.h"
@@ -76,7 +75,7 @@ size_t Colours(const std::vector<uint32_t>& px) {
 
 TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     kvrcore::CDebugCapture log;
-    EXPECT_EQ(WinMain(), 0);
+    EXPECT_EQ(WinMain(), 1); // start-up failed: the program ends with a failure code
 
     // The start-up messages in their order, then the stop.
     const wchar_t* const order[] = {L"WinMain. Beg.",
@@ -146,7 +145,7 @@ TEST_F(ShellRun, LoadingScreenShowsTheLogoAndThenTheBar) {
     ASSERT_TRUE(g_config.LoadFromXml(L"DataLoc\\config.xml"));
     g_userDataDir = dir.WPath(kUser);
     g_startup = 1;
-    auto* app = new CGameApp();
+    auto app = std::make_unique<CGameApp>();
     ASSERT_EQ(app->Init(L"game.ini"), 1);
     ASSERT_EQ(app->InitGame(), 1);
     g_startup = 0;
@@ -160,12 +159,8 @@ TEST_F(ShellRun, LoadingScreenShowsTheLogoAndThenTheBar) {
         g_loadProgress->Update(0);
     };
     auto click = [&] {
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        input->OnEvent(e);
-        e.type = SDL_MOUSEBUTTONUP;
-        input->OnEvent(e);
+        input->InjectMouseButton(kvrcore::MOUSE_LEFT, true, 0, 0);
+        input->InjectMouseButton(kvrcore::MOUSE_LEFT, false, 0, 0);
     };
     std::vector<uint32_t> px;
     int w = 0, h = 0;
@@ -190,10 +185,10 @@ TEST_F(ShellRun, LoadingScreenShowsTheLogoAndThenTheBar) {
     EXPECT_GT(Colours(px), 4u);
     render->SaveScreenshot(std::string(KVR_BINARY_DIR) + "/shell_bar.png");
 
-    app->Run(); // stops at the first missing interface object
+    EXPECT_EQ(app->Run(), 0); // stops at the first missing interface object
     app->ReleaseGame();
     app->Release();
-    delete app;
+    app.reset();
     EXPECT_EQ(g_gameApp, nullptr);
 }
 
@@ -213,7 +208,7 @@ TEST_F(ShellRun, FrameLoopRunsUntilTheWindowIsClosed) {
     g_startup = 1;
     g_closePosted = 0;
     kvrcore::CDebugCapture log;
-    auto* app = new CGameApp();
+    auto app = std::make_unique<CGameApp>();
     ASSERT_EQ(app->Init(L"game.ini"), 1);
     ASSERT_EQ(app->InitGame(), 1);
     g_startup = 0;
@@ -228,21 +223,29 @@ TEST_F(ShellRun, FrameLoopRunsUntilTheWindowIsClosed) {
         }
     };
     // Should the menu never come, the window is closed after a while all the same.
-    SDL_TimerID guard = SDL_AddTimer(
-        60000,
-        [](Uint32, void* w) -> Uint32 {
-            static_cast<kvrcore::CWindowSystem*>(w)->PostClose();
-            return 0;
-        },
-        window);
-    app->Run();
-    SDL_RemoveTimer(guard);
+    std::atomic<bool> ended{false};
+    std::thread closer([&] {
+        for (int i = 0; i < 600 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!ended) window->PostClose();
+    });
+    struct SEnd {
+        std::atomic<bool>& ended;
+        std::thread& closer;
+        ~SEnd() {
+            ended = true;
+            if (closer.joinable()) closer.join();
+        }
+    } endGuard{ended, closer};
+    int quit = app->Run();
+    ended = true;
+    closer.join();
     frames = app->GetFrameCount();
     app->ReleaseGame();
     app->Release();
-    delete app;
+    app.reset();
     CGame::SetFactory(nullptr);
 
+    EXPECT_EQ(quit, 1); // a quit, not a failure
     EXPECT_GT(frames, 5);
     EXPECT_EQ(menuFrames, 6); // the frame that takes the close request still updates the menu
     EXPECT_TRUE(log.Has(L"Start game [OK]."));

@@ -69,16 +69,16 @@ TEST(LibraryBoundary, ProgramAndSparkworkShareOneEngine) {
     EXPECT_EQ(&mainLog(), &kvrcore::MainLog());
 
     // A message logged through the library's scope reaches the program's log.
-    using InitErrorFn = void (*)(const wchar_t*, ...);
+    using BeginFn = void (*)(kvrcore::CDebugLog&, const wchar_t*, ...);
     using AddFn = void (*)();
-    auto initError = reinterpret_cast<InitErrorFn>(
-        ThroughLibrary(spark, reinterpret_cast<void*>(static_cast<InitErrorFn>(&kvrcore::InitError))));
+    auto beginMessage =
+        reinterpret_cast<BeginFn>(ThroughLibrary(spark, reinterpret_cast<void*>(&kvrcore::BeginMessage)));
     auto addError =
         reinterpret_cast<AddFn>(ThroughLibrary(spark, reinterpret_cast<void*>(&kvrcore::AddDebugError)));
-    ASSERT_NE(initError, nullptr);
+    ASSERT_NE(beginMessage, nullptr);
     ASSERT_NE(addError, nullptr);
     kvrcore::CDebugCapture capture;
-    initError(L"Boundary check %s", L"one log");
+    beginMessage(kvrcore::MainLog(), L"Boundary check %s", L"one log");
     addError();
     EXPECT_TRUE(capture.Has(L"Boundary check one log", kvrcore::EDebugMark::Error));
     dlclose(sparkAgain);

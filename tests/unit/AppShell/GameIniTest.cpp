@@ -61,7 +61,8 @@ TEST_F(GameIniTest, IniPathIsEmptyWhenItCannotBeFormed) {
     EXPECT_EQ(std::wstring(CGame::GetIniPath(out)), L"");
     EXPECT_TRUE(dir.List(longName).empty());
     ASSERT_EQ(log.Records().size(), 1u);
-    EXPECT_EQ(log.Records()[0].mark, kvrcore::EDebugMark::Error);
+    EXPECT_TRUE(log.Has(L"Settings file path is too long: " + g_userDataDir + L"\\game.ini",
+                        kvrcore::EDebugMark::Error));
 
     // Every helper then does nothing.
     EXPECT_EQ(CGame::WriteIniInt(out, L"Video", L"Width", 800), 0);

@@ -104,6 +104,7 @@ protected:
         kvrvideo::VideoLog().Close();
         g_config.Clear();
     }
+    // There is no game data here: start-up stops and the program ends with its failure code, 1.
     int Run(const std::string& config) {
         dir.Write("DataLoc/config.xml", config);
         return WinMain();
@@ -117,15 +118,17 @@ protected:
 // A game folder without data: the application object fails its start-up and WinMain still returns 0.
 TEST_F(WinMainRun, OpensTheLogsInTheUserFolderAndStops) {
     kvrcore::CDebugCapture log;
+    cpu_set_t cpusBefore;
+    ASSERT_EQ(sched_getaffinity(0, sizeof cpusBefore, &cpusBefore), 0);
     time_t before = std::time(nullptr);
-    EXPECT_EQ(Run("<Config><SaveDir Value=\"Brindlecourt\"/><CheatOn/></Config>"), 0);
+    EXPECT_EQ(Run("<Config><SaveDir Value=\"Brindlecourt\"/><CheatOn/></Config>"), 1);
     time_t after = std::time(nullptr);
 
     EXPECT_EQ(g_defaultTitle, L"Brindlecourt");
     EXPECT_EQ(g_startup, 1);
     cpu_set_t cpus;
     ASSERT_EQ(sched_getaffinity(0, sizeof cpus, &cpus), 0);
-    EXPECT_EQ(CPU_COUNT(&cpus), 1); // pinned to one processor
+    EXPECT_TRUE(CPU_EQUAL(&cpus, &cpusBefore)); // the process keeps every processor it had
     EXPECT_EQ(g_startDir, dir.WPath());
     EXPECT_EQ(g_config.IsCheatOn(), 1);
     EXPECT_EQ(g_userDataDir, dir.WPath("xdg/Orsolin Entertainment/Brindlecourt"));
@@ -149,7 +152,7 @@ TEST_F(WinMainRun, OpensTheLogsInTheUserFolderAndStops) {
 
 TEST_F(WinMainRun, RefusedSaveDirIsLoggedAndTheDefaultFolderUsed) {
     kvrcore::CDebugCapture log;
-    EXPECT_EQ(Run("<Config><SaveDir Value=\"..\\..\\Escape\"/></Config>"), 0);
+    EXPECT_EQ(Run("<Config><SaveDir Value=\"..\\..\\Escape\"/></Config>"), 1);
     EXPECT_EQ(g_userDataDir, dir.WPath("xdg/Orsolin Entertainment"));
     EXPECT_TRUE(dir.Exists("xdg/Orsolin Entertainment/log.html"));
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"DataLoc", "xdg"}));
@@ -163,11 +166,11 @@ TEST_F(WinMainRun, RefusedSaveDirIsLoggedAndTheDefaultFolderUsed) {
 
 TEST_F(WinMainRun, UnreadableConfigurationUsesTheMakersFolder) {
     kvrcore::CDebugCapture log;
-    EXPECT_EQ(Run("<Settings/>"), 0);
+    EXPECT_EQ(Run("<Settings/>"), 1);
     EXPECT_EQ(g_userDataDir, dir.WPath("xdg/Orsolin Entertainment"));
     EXPECT_EQ(g_config.IsCheatOn(), 0);
-    ASSERT_GE(log.Records().size(), 2u);
-    EXPECT_EQ(log.Records()[1].mark, kvrcore::EDebugMark::Warning);
+    EXPECT_TRUE(log.Has(L"Configuration DataLoc\\config.xml not read from " + g_startDir + L"; defaults are used.",
+                        kvrcore::EDebugMark::Warning));
 }
 
 } // namespace

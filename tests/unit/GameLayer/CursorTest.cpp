@@ -100,7 +100,9 @@ TEST_F(Cursor, FailuresAndHints) {
     kvrfile::CFileSystem::Instance().AddMemoryFile(L"Data\\Cursors\\Bad.xml",
                                                    std::string("<Cursors><Cursor"));
     EXPECT_LT(c.Load(L"Data\\Cursors\\Bad.xml"), 0);
-    EXPECT_GE(log.Records().size(), 3u);
+    EXPECT_TRUE(log.Has(L"Load cursor file Data\\Cursors\\Nothing.xml", kvrcore::EDebugMark::Error));
+    EXPECT_TRUE(log.Has(L"No cursor image in file Data\\Cursors\\Empty.xml", kvrcore::EDebugMark::Error));
+    EXPECT_TRUE(log.Has(L"Load cursor file Data\\Cursors\\Bad.xml", kvrcore::EDebugMark::Error));
 
     ASSERT_EQ(c.Load(L"Data\\Cursors\\Cursors.xml"), 0);
     c.SetHint({10, 0, 20}, L"hint_def", L"Gear", 1, 8);
@@ -120,4 +122,21 @@ TEST_F(Cursor, PositionsInWindowDesignAndPlane) {
     EXPECT_EQ(p, kvrmath::Vec3<float>(100, 0, 100));
     c.SetPosition3D({-512, 0, 384}, 1);
     EXPECT_EQ(c.GetPosition(1), kvrmath::Vec3<float>(0, 0, 0));
+}
+
+// A position the game sets holds through the following frames (headless, the pointer cannot be warped), and
+// the pointer's position is taken again once it moves.
+TEST_F(Cursor, PositionSetByTheGameSurvivesTheFrame) {
+    CMouseCursor c(env.core.get());
+    env.Frame({gltest::CEnv::Motion(612, 284)});
+    c.UpdatePosition();
+    c.SetPosition3D({-512, 0, 384}, 1);
+    for (int frame = 0; frame < 2; ++frame) {
+        env.Frame({});
+        c.UpdatePosition();
+        EXPECT_EQ(c.GetPosition(1), kvrmath::Vec3<float>(0, 0, 0)) << frame;
+    }
+    env.Frame({gltest::CEnv::Motion(100, 50)});
+    c.UpdatePosition();
+    EXPECT_EQ(c.GetPosition(0), kvrmath::Vec3<float>(100, 50, 0));
 }

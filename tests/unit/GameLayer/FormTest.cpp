@@ -182,7 +182,9 @@ TEST_F(Forms, LoadFailures) {
     EXPECT_LT(form.Load(L"Data\\Interface\\Broken.xml", 9), 0);
     form.failProperty = true;
     EXPECT_LT(form.Load(L"Data\\Interface\\Test.xml", 9), 0);
-    EXPECT_GE(log.Records().size(), 3u);
+    EXPECT_TRUE(log.Has(L"Load form Data\\Interface\\Missing.xml", kvrcore::EDebugMark::Error));
+    EXPECT_TRUE(log.Has(L"Load form Data\\Interface\\Broken.xml", kvrcore::EDebugMark::Error));
+    EXPECT_TRUE(log.Has(L"Load property of form Data\\Interface\\Test.xml", kvrcore::EDebugMark::Error));
 
     // A button loaded alone from an element.
     TiXmlDocument doc;

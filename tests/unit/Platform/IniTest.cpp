@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <climits>
 #include <string>
 
@@ -285,3 +287,40 @@ TEST(Ini, ParseSerializeKeepsUntouchedBytes) {
 }
 
 } // namespace
+
+namespace {
+// The file's identity: every write replaces the file (a new inode), so an unchanged inode means no write.
+ino_t Inode(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+} // namespace
+
+TEST(Ini, WritesOnlyWhenTheFileChangesAndBatchesOneSave) {
+    CTestDir dir;
+    std::wstring path = dir.WPath("game.ini");
+    dir.Write("game.ini", "[Video]\nWidth=800\n");
+    ino_t first = Inode(dir.Path("game.ini"));
+    ASSERT_NE(first, 0u);
+
+    // The value that is already there: success, no write.
+    EXPECT_NE(WritePrivateProfileStringW(L"Video", L"Width", L"800", path.c_str()), 0);
+    EXPECT_EQ(Inode(dir.Path("game.ini")), first);
+
+    // A save of several keys is one write, and a repeat of it none.
+    const std::vector<kvrplatform::SIniValue> save = {
+        {L"Video", L"Width", L"1024"}, {L"Video", L"Height", L"768"}, {L"Game", L"PlayerName", L"Ann"}};
+    EXPECT_NE(kvrplatform::WritePrivateProfileStringsW(save, path.c_str()), 0);
+    ino_t second = Inode(dir.Path("game.ini"));
+    EXPECT_NE(second, first);
+    EXPECT_EQ(dir.Read("game.ini"), "[Video]\nWidth=1024\nHeight=768\n[Game]\nPlayerName=Ann\n");
+    EXPECT_NE(kvrplatform::WritePrivateProfileStringsW(save, path.c_str()), 0);
+    EXPECT_EQ(Inode(dir.Path("game.ini")), second);
+
+    // One value that cannot be stored: nothing of the save is written.
+    EXPECT_EQ(kvrplatform::WritePrivateProfileStringsW({{L"Game", L"A", L"1"}, {L"Game", L"B", L"x\ny"}},
+                                                       path.c_str()),
+              0);
+    EXPECT_EQ(dir.Read("game.ini"), "[Video]\nWidth=1024\nHeight=768\n[Game]\nPlayerName=Ann\n");
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"game.ini"});
+}

@@ -17,6 +17,7 @@
 #include "KVRGame/GameSoundSystem.h"
 #include "KVRGame/StaticObject3D.h"
 #include "LoadProgress.h"
+#include "Profiles/ProfileManager.h"
 #include "ShellEnv.h"
 #include "ShellImages.h"
 
@@ -65,7 +66,8 @@ protected:
         folders.dir.Write("user/game.ini", "[Video]\nFullScreen=0\nWidth=800\nHeight=600\n");
         g_startup = 1;
         g_closePosted = 0;
-        g_deviceRequest = g_deviceResult = 0;
+        g_deviceRequest = DEVICE_REQUEST_NONE;
+        g_deviceResult = DEVICE_RESULT_OK;
     }
     void TearDown() override {
         if (g_gameApp) g_gameApp->ReleaseGame();
@@ -130,7 +132,7 @@ TEST_F(GameApp, CloseIsSwallowedDuringStartUpAndRequestedThroughTheGameAfter) {
     EXPECT_EQ(CGameApp::WndProc(hwnd, kvrcore::WM_CLOSE, 0, 0), 0);
     EXPECT_EQ(g_closeRequest, 1);
     EXPECT_NE(app->GetCore()->GetWindow()->GetHWND(), nullptr); // not destroyed
-    g_closeRequest = 0;
+    g_closeRequest = CLOSE_REQUEST_NONE;
 }
 
 TEST_F(GameApp, ActivationPausesAndResumesOnceOutsideStartUp) {
@@ -160,20 +162,20 @@ TEST_F(GameApp, DeviceRequestsAreCarriedOutBetweenFrames) {
     g_pendingDevParams = g_devParams;
     g_pendingDevParams.Width = 1024;
     g_pendingDevParams.Height = 768;
-    g_deviceRequest = 1;
+    g_deviceRequest = DEVICE_REQUEST_MODE;
     EXPECT_TRUE(app->CarryOutDeviceRequest());
     EXPECT_EQ(g_deviceRequest, 0);
     EXPECT_EQ(g_deviceResult, 0);
     EXPECT_EQ(render->GetWidth(), 1024);
 
     g_pendingDevParams = g_devParams; // revert to 800 x 600
-    g_deviceRequest = 3;
+    g_deviceRequest = DEVICE_REQUEST_REVERT;
     EXPECT_TRUE(app->CarryOutDeviceRequest());
     EXPECT_EQ(g_deviceResult, 2);
     EXPECT_EQ(render->GetWidth(), 800);
 
     g_pendingDevParams.Wide = 1;
-    g_deviceRequest = 2;
+    g_deviceRequest = DEVICE_REQUEST_WIDE;
     EXPECT_TRUE(app->CarryOutDeviceRequest());
     EXPECT_EQ(g_deviceRequest, 0);
     EXPECT_NE(folders.dir.Read("user/game.ini").find("Wide="), std::string::npos);
@@ -205,6 +207,7 @@ TEST_F(GameApp, SecondStartBringsTheRunningOneToTheFrontAndEnds) {
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(log.Has(L"The running game is brought to the front."));
     EXPECT_FALSE(log.Has(L"Init window [OK]."));
+    EXPECT_TRUE(app->HandedOver()); // the program then ends with 0: not a failure
 }
 
 // Both release paths, in either order and twice, leave nothing behind (the sanitizers check the rest).
@@ -236,4 +239,27 @@ TEST_F(GameApp, ReleasePathsAreSafeInAnyOrderAndTwice) {
     }
 }
 
+// The whole program built and torn down twice in one process: every object the context owns is gone after
+// each run (the sanitizer run checks that nothing leaks), and the second run starts like the first.
+TEST_F(GameApp, WholeProgramBuildsAndTearsDownTwice) {
+    for (int run = 0; run < 2; ++run) {
+        std::unique_ptr<CGameApp> app(Start());
+        ASSERT_NE(g_camera, nullptr) << run;
+        ASSERT_NE(g_mouseCursor, nullptr) << run;
+        ASSERT_NE(g_profileManager, nullptr) << run;
+        ASSERT_NE(g_loadProgress, nullptr) << run;
+        EXPECT_EQ(g_gameCore, app->GetCore()) << run;
+        if (run == 0) app->ReleaseGame(); // the second run leaves the game's release to the application
+        app->Release();
+        app.reset();
+        EXPECT_EQ(g_gameApp, nullptr) << run;
+        const void* const left[] = {g_camera.get(),         g_gameLight.get(),    g_mouseCursor.get(),
+                                    g_profileManager.get(), g_loadProgress.get(), g_wideBars.get(),
+                                    g_gameCore,             g_renderSystem};
+        for (const void* p : left) EXPECT_EQ(p, nullptr) << run;
+        SetUp();
+    }
+}
+
 } // namespace
+

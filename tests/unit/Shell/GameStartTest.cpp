@@ -60,11 +60,7 @@ protected:
         game->Release();
         game.reset();
         CGame::SetFactory(nullptr);
-        if (g_loadProgress) {
-            g_loadProgress->Release();
-            delete g_loadProgress;
-            g_loadProgress = nullptr;
-        }
+        g_gameContext.ReleaseLoadProgress();
         g_profile = CPlayerProfile();
         kvrfile::CFileSystem::Instance().Release();
         kvrcore::ClearModelFileCache();
@@ -93,7 +89,7 @@ protected:
     // Steps recorded in the timing file written when loading ends.
     size_t StepsWritten() { return folders.dir.Read("user/progressInfo").size() / 4; }
     void MakeLoadingScreen() {
-        g_loadProgress = new CLoadProgress();
+        g_loadProgress = std::make_unique<CLoadProgress>();
         ASSERT_EQ(g_loadProgress->Init(env.core.get()), 1);
     }
 
@@ -277,8 +273,7 @@ TEST_F(GameStart, SoundsAndEmittersAreLoadedBeforeTheStory) {
     env.core->SetParticleStateManager(nullptr);
     g_particleStates = nullptr;
     EXPECT_EQ(game->LoadEmitters(), 1);
-    delete g_logic; // made by the first start
-    g_logic = nullptr;
+    // (the logic made by the first start is replaced, and deleted, by the next)
     kvrfile::CFileSystem::Instance().AddMemoryFile(L"DataLoc\\Sounds\\Sounds.xml", std::string("<Other/>"));
     log.Clear();
     EXPECT_EQ(game->Start(), 0);

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         Journal().Clear();
         game = std::make_unique<CGame>(); // clears the engine pointers first
-        g_profileManager = new CProfileManager();
+        g_profileManager = std::make_unique<CProfileManager>();
         g_profile = CPlayerProfile();
         g_profile.name = L"Anna";
 
@@ -35,15 +35,11 @@ protected:
         ASSERT_EQ(sound.LoadSounds(L"shelltest\\Sounds.xml", nullptr), 1);
         g_soundSystem = &sound;
 
-        logic = new CFakeLogic();
-        g_logic = logic;
-        main = new CFakeMainMenu();
-        g_mainMenu = main;
-        options = new CFakeOptionsMenu();
-        g_optionsMenu = options;
-        video = new CFakeVideoMenu();
-        g_videoMenu = video;
-        CShellMenu** plain[] = {
+        g_logic.reset(logic = new CFakeLogic());
+        g_mainMenu.reset(main = new CFakeMainMenu());
+        g_optionsMenu.reset(options = new CFakeOptionsMenu());
+        g_videoMenu.reset(video = new CFakeVideoMenu());
+        std::unique_ptr<CShellMenu>* plain[] = {
             &g_userMenu,          &g_userNameMenu,    &g_userDeleteMenu,       &g_userExistMenu,
             &g_userNameMenuMnogo, &g_saveOptionsMenu, &g_selectDifficultyMenu, &g_escMenu,
             &g_creditsMenu,       &g_exitMenu,        &g_extrasMenu,           &g_allMorphMenu,
@@ -51,14 +47,15 @@ protected:
         const char* names[] = {"user",        "userName",   "userDelete", "userExist", "userNameMnogo",
                                "saveOptions", "difficulty", "esc",        "credits",   "exit",
                                "extras",      "allMorph",   "panel"};
-        for (size_t i = 0; i < std::size(plain); ++i) *plain[i] = new CFakeMenu(names[i]);
+        for (size_t i = 0; i < std::size(plain); ++i) plain[i]->reset(new CFakeMenu(names[i]));
 
-        g_screen = g_nextScreen = 0;
-        g_returnScreen = 0;
-        g_screenBeforeExit = 0;
-        g_closeRequest = 0;
+        g_screen = g_nextScreen = SCREEN_MAIN_MENU;
+        g_returnScreen = SCREEN_MAIN_MENU;
+        g_screenBeforeExit = SCREEN_MAIN_MENU;
+        g_closeRequest = CLOSE_REQUEST_NONE;
         g_exitDialogOpen = 0;
-        g_deviceRequest = g_deviceResult = 0;
+        g_deviceRequest = DEVICE_REQUEST_NONE;
+        g_deviceResult = DEVICE_RESULT_OK;
         g_devParams = kvrcore::SDevInitParams();
         g_devParams.FullScreen = 0;
         g_pendingDevParams = g_devParams;
@@ -69,35 +66,37 @@ protected:
     void TearDown() override {
         game->Release();
         game.reset();
+        g_gameContext.Reset(); // everything the test set, owned or not, back to the start
         g_profile = CPlayerProfile();
         kvrfile::CFileSystem::Instance().Release();
     }
 
     CFakeMenu* Menu(CShellMenu* m) { return static_cast<CFakeMenu*>(m); }
+    CFakeMenu* Menu(const std::unique_ptr<CShellMenu>& m) { return Menu(m.get()); }
 
     // One frame as the frame loop runs it, answering device requests: a rebuild succeeds unless refused, a
     // revert always succeeds.
     int Frame(float dt = 0.02f) {
         int result = game->Update(dt);
         if (!result) return 0;
-        g_deviceResult = 0;
+        g_deviceResult = DEVICE_RESULT_OK;
         if (g_deviceRequest == 0) game->Render();
         if (g_deviceRequest == 1) {
-            g_deviceResult = refuseRebuild ? 1 : 0;
-            g_deviceRequest = 0;
+            g_deviceResult = refuseRebuild ? DEVICE_RESULT_FAILED : DEVICE_RESULT_OK;
+            g_deviceRequest = DEVICE_REQUEST_NONE;
             rebuilds.push_back(g_pendingDevParams);
         } else if (g_deviceRequest == 3) {
-            g_deviceResult = 2;
-            g_deviceRequest = 0;
+            g_deviceResult = DEVICE_RESULT_REVERTED;
+            g_deviceRequest = DEVICE_REQUEST_NONE;
             rebuilds.push_back(g_pendingDevParams);
         } else if (g_deviceRequest == 2) {
-            g_deviceRequest = 0;
+            g_deviceRequest = DEVICE_REQUEST_NONE;
             wideChanges++;
         }
         return result;
     }
 
-    void StartOn(int screen) { g_screen = g_nextScreen = screen; }
+    void StartOn(int screen) { g_screen = g_nextScreen = static_cast<EScreen>(screen); }
 
     CFolders folders;
     kvrgame::CGameSoundSystem sound;
@@ -110,6 +109,30 @@ protected:
     std::vector<kvrcore::SDevInitParams> rebuilds;
     int wideChanges = 0;
 };
+
+// ---- the owning context
+// -------------------------------------------------------------------------------------------------
+TEST_F(ScreenMachine, ContextResetDeletesWhatItOwnsInOrderAndRestoresStartValues) {
+    StartOn(SCREEN_ESC_MENU);
+    g_deviceRequest = DEVICE_REQUEST_WIDE;
+    g_gameSpeed = 0.5f;
+    Journal().Clear();
+    g_gameContext.Reset();
+    const std::vector<std::string> deleted = {
+        "panel.deleted",      "main.deleted",        "user.deleted",        "userName.deleted",
+        "userDelete.deleted", "userExist.deleted",   "userNameMnogo.deleted", "options.deleted",
+        "esc.deleted",        "credits.deleted",     "saveOptions.deleted", "difficulty.deleted",
+        "exit.deleted",       "video.deleted",       "allMorph.deleted",    "extras.deleted",
+        "logic.deleted"};
+    EXPECT_EQ(Journal().calls, deleted);
+    EXPECT_EQ(g_mainMenu, nullptr);
+    EXPECT_EQ(g_logic, nullptr);
+    EXPECT_EQ(g_profileManager, nullptr);
+    EXPECT_EQ(g_soundSystem, nullptr);
+    EXPECT_EQ(g_screen, SCREEN_MAIN_MENU);
+    EXPECT_EQ(g_deviceRequest, DEVICE_REQUEST_NONE);
+    EXPECT_FLOAT_EQ(g_gameSpeed, 1.0f);
+}
 
 // ---- per-screen update and drawing
 // ---------------------------------------------------------------------------
@@ -124,7 +147,7 @@ class ScreenFrames : public ScreenMachine, public ::testing::WithParamInterface<
 TEST_P(ScreenFrames, UpdateAndDrawTheScreensObjectsInOrder) {
     const SFrameCase& c = GetParam();
     StartOn(c.screen);
-    g_returnScreen = c.returnScreen;
+    g_returnScreen = static_cast<EScreen>(c.returnScreen);
     Frame();
     EXPECT_EQ(Journal().calls, c.calls);
     EXPECT_EQ(g_screen, c.screen);
@@ -188,8 +211,8 @@ class ScreenEnter : public ScreenMachine, public ::testing::WithParamInterface<S
 
 TEST_P(ScreenEnter, SwitchRunsTheEnterActions) {
     const SEnterCase& c = GetParam();
-    g_screen = c.from;
-    g_nextScreen = c.to;
+    g_screen = static_cast<EScreen>(c.from);
+    g_nextScreen = static_cast<EScreen>(c.to);
     game->SwitchScreen();
     EXPECT_EQ(g_screen, c.expectedScreen);
     EXPECT_EQ(Journal().calls, c.calls);
@@ -212,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScreenMachine, EnteringTheMainMenuStartsItsMusicAndAmbience) {
     StartOn(16);
-    g_nextScreen = 0;
+    g_nextScreen = static_cast<EScreen>(0);
     game->SwitchScreen();
     EXPECT_EQ(sound.GetSoundState(L"Music_Menu"), kvrgame::SOUND_PLAYING);
 }
@@ -220,7 +243,7 @@ TEST_F(ScreenMachine, EnteringTheMainMenuStartsItsMusicAndAmbience) {
 TEST_F(ScreenMachine, EnteringTheGameStopsTheMenuSoundsAndStartsPlay) {
     sound.Play(L"Music_Menu", 0.0f, 0);
     StartOn(0);
-    g_nextScreen = 8;
+    g_nextScreen = static_cast<EScreen>(8);
     game->SwitchScreen();
     EXPECT_EQ(g_screen, 8);
     EXPECT_TRUE(Journal().Has("logic.StartGame"));
@@ -230,7 +253,7 @@ TEST_F(ScreenMachine, EnteringTheGameStopsTheMenuSoundsAndStartsPlay) {
 TEST_F(ScreenMachine, FailedStartOfPlayLeadsBackToTheMenuWithoutItsEnterActions) {
     logic->startGameResult = 0;
     StartOn(0);
-    g_nextScreen = 8;
+    g_nextScreen = static_cast<EScreen>(8);
     game->SwitchScreen();
     EXPECT_EQ(g_screen, 0);
     EXPECT_EQ(Journal().calls, (std::vector<std::string>{"logic.StartGame", "main.Refresh"}));
@@ -243,7 +266,7 @@ TEST_F(ScreenMachine, EnteringTheGameFromTheEscMenuNeitherStopsSoundsNorRestarts
     for (int screen : {95, 96, 102}) {
         Journal().Clear();
         StartOn(10);
-        g_nextScreen = screen;
+        g_nextScreen = static_cast<EScreen>(screen);
         game->SwitchScreen();
         EXPECT_EQ(g_screen, 8);
         EXPECT_FALSE(Journal().Has("logic.StartGame")) << screen;
@@ -291,8 +314,8 @@ class CloseButton : public ScreenMachine, public ::testing::WithParamInterface<S
 TEST_P(CloseButton, SavesThePlayerAndTheStoryShownNow) {
     const SCloseCase& c = GetParam();
     StartOn(c.screen);
-    g_returnScreen = c.returnScreen;
-    g_screenBeforeExit = c.savesProgress ? 0 : 8; // stale value from an earlier exit dialog
+    g_returnScreen = static_cast<EScreen>(c.returnScreen);
+    g_screenBeforeExit = static_cast<EScreen>(c.savesProgress ? 0 : 8); // stale value from an earlier exit dialog
     game->RequestClose();
     EXPECT_EQ(Frame(), 1);
     EXPECT_EQ(Journal().Has("logic.SaveProgress"), c.savesProgress);
@@ -309,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CloseButton,
 
 TEST_F(ScreenMachine, ExitDialogHoldsTheScreenBelowAndAnswersNo) {
     StartOn(8);
-    g_closeRequest = 2;
+    g_closeRequest = CLOSE_REQUEST_ASK;
     Frame();
     EXPECT_EQ(g_exitDialogOpen, 1);
     EXPECT_EQ(g_screenBeforeExit, 8);
@@ -317,8 +340,8 @@ TEST_F(ScreenMachine, ExitDialogHoldsTheScreenBelowAndAnswersNo) {
 
     // While open: the dialog and the paused episode only; requests wait; a close request is dropped.
     Journal().Clear();
-    g_nextScreen = 0;
-    g_closeRequest = 1;
+    g_nextScreen = static_cast<EScreen>(0);
+    g_closeRequest = CLOSE_REQUEST_WINDOW;
     Frame();
     EXPECT_EQ(Journal().calls,
               (std::vector<std::string>{"exit.Update", "logic.UpdatePausedEpisode", "logic.Render",
@@ -340,12 +363,12 @@ TEST_F(ScreenMachine, ExitDialogHoldsTheScreenBelowAndAnswersNo) {
 
 TEST_F(ScreenMachine, ExitDialogYesSavesAndQuits) {
     StartOn(0);
-    g_closeRequest = 2;
+    g_closeRequest = CLOSE_REQUEST_ASK;
     Frame();
     Journal().Clear();
     video->visible = 1;
     Menu(g_exitMenu)->onUpdate = [] {
-        g_nextScreen = 9;
+        g_nextScreen = SCREEN_QUIT;
         g_exitDialogOpen = 0;
     };
     Frame();
@@ -360,7 +383,7 @@ TEST_F(ScreenMachine, ExitDialogYesSavesAndQuits) {
 
 TEST_F(ScreenMachine, ExitDialogNoStopsAGalleryVideo) {
     StartOn(0);
-    g_closeRequest = 2;
+    g_closeRequest = CLOSE_REQUEST_ASK;
     Frame();
     video->visible = 1;
     Menu(g_exitMenu)->onUpdate = [] {
@@ -399,8 +422,8 @@ TEST_P(LeaveProfileList, ComparesThePlayersModeWithTheDevice) {
     g_profile.videoWide = c.wide;
     g_profile.soundVolume = 0.5f;
     StartOn(5);
-    g_returnScreen = 10;
-    g_nextScreen = 0;
+    g_returnScreen = SCREEN_ESC_MENU;
+    g_nextScreen = static_cast<EScreen>(0);
     game->SwitchScreen();
     EXPECT_FLOAT_EQ(g_soundVolume, 0.5f) << c.what;
     EXPECT_FLOAT_EQ(sound.GetChannelVolume(0), 0.5f) << c.what;
@@ -434,7 +457,7 @@ TEST_F(ScreenMachine, LeavingTheProfileListSelectsTheOfferedMode) {
     g_profile.videoWidth = 1280;
     g_profile.videoHeight = 1024;
     StartOn(5);
-    g_nextScreen = 0;
+    g_nextScreen = static_cast<EScreen>(0);
     game->SwitchScreen();
     EXPECT_EQ(options->selected, 1);
 }
@@ -456,19 +479,19 @@ TEST_P(DisplayChange, ScreensFollowTheFrameLoopsResults) {
     g_devParams.Height = 768;
     refuseRebuild = c.refuse;
     StartOn(2);
-    g_returnScreen = 10;
+    g_returnScreen = SCREEN_ESC_MENU;
     g_pendingDevParams = g_devParams;
     g_pendingDevParams.Width = 1280;
     g_pendingDevParams.Height = 1024;
     g_pendingDevParams.Wide = c.start == 21 ? 1 : 0;
     if (c.start == 21) g_pendingDevParams.Width = 1024, g_pendingDevParams.Height = 768;
-    g_nextScreen = c.start;
+    g_nextScreen = static_cast<EScreen>(c.start);
     Menu(g_saveOptionsMenu)->onUpdate = [&] {
         if (c.keep) {
             g_devParams = g_pendingDevParams;
             g_nextScreen = g_returnScreen;
         } else {
-            g_nextScreen = 24;
+            g_nextScreen = SCREEN_MODE_REVERT;
         }
     };
     std::vector<int> screens;
@@ -497,16 +520,16 @@ TEST_F(ScreenMachine, RefusedModeIsRevertedAndTheOldModeStored) {
     g_devParams.RefreshRate = 60;
     refuseRebuild = true;
     StartOn(11);
-    g_returnScreen = 0;
+    g_returnScreen = SCREEN_MAIN_MENU;
     g_pendingDevParams = g_devParams;
     g_pendingDevParams.Width = 1600;
-    g_deviceResult = 1;
+    g_deviceResult = DEVICE_RESULT_FAILED;
     game->Update(0.02f); // as the frame loop reports the refusal
     EXPECT_EQ(g_deviceRequest, 3);
     EXPECT_EQ(g_pendingDevParams.Width, 1024);
     EXPECT_EQ(g_screen, 11);
-    g_deviceRequest = 0;
-    g_deviceResult = 2;
+    g_deviceRequest = DEVICE_REQUEST_NONE;
+    g_deviceResult = DEVICE_RESULT_REVERTED;
     game->Update(0.02f);
     game->Render();
     EXPECT_EQ(g_screen, 0);
@@ -521,7 +544,7 @@ TEST_F(ScreenMachine, RefusedModeIsRevertedAndTheOldModeStored) {
 
 TEST_F(ScreenMachine, FailedRevertQuits) {
     StartOn(25);
-    g_deviceResult = 0;
+    g_deviceResult = DEVICE_RESULT_OK;
     game->Update(0.02f);
     game->Render();
     EXPECT_EQ(g_screen, 9);
@@ -540,11 +563,11 @@ TEST_F(ScreenMachine, FailedReInitsAreLoggedAndTheRestGoOn) {
 
 TEST_F(ScreenMachine, PauseAppliesARequestOnTheGameScreen) {
     StartOn(8);
-    g_nextScreen = 10;
+    g_nextScreen = static_cast<EScreen>(10);
     game->Pause();
     EXPECT_EQ(g_screen, 10);
     StartOn(0);
-    g_nextScreen = 5;
+    g_nextScreen = static_cast<EScreen>(5);
     game->Pause();
     EXPECT_EQ(g_screen, 0);
 }
@@ -564,7 +587,7 @@ class ReleaseSave : public ScreenMachine, public ::testing::WithParamInterface<S
 
 TEST_P(ReleaseSave, SavesTheStoryBeforeThePlayerOnlyOverTheGame) {
     StartOn(GetParam().screen);
-    g_returnScreen = GetParam().returnScreen;
+    g_returnScreen = static_cast<EScreen>(GetParam().returnScreen);
     game->Release();
     EXPECT_EQ(Journal().Has("logic.SaveProgress"), GetParam().savesProgress);
     EXPECT_TRUE(folders.dir.Exists("user/Users/Anna.dat"));
@@ -589,31 +612,32 @@ TEST_F(ScreenMachine, SpeedKeysOnlyWithCheatsAndF1) {
     ASSERT_TRUE(env.Init(320, 240));
     g_inputSystem = env.Input();
     StartOn(0);
-    auto press = [&](SDL_Scancode key, bool f1) {
-        if (f1) env.Key(SDL_SCANCODE_F1, true);
+    constexpr int kF1 = 0x3B, kHome = 0xC7, kPageUp = 0xC9, kPageDown = 0xD1; // DirectInput scan codes
+    auto press = [&](int key, bool f1) {
+        if (f1) env.Key(kF1, true);
         env.Key(key, true);
         env.Key(key, false);
         env.Input()->Update();
         game->UpdateCheatKeys();
-        if (f1) env.Key(SDL_SCANCODE_F1, false);
+        if (f1) env.Key(kF1, false);
         env.Input()->Update();
     };
 
     g_config.cheatOn = 0;
-    press(SDL_SCANCODE_PAGEDOWN, true);
+    press(kPageDown, true);
     EXPECT_FLOAT_EQ(g_gameSpeed, 1.0f);
 
     g_config.cheatOn = 1;
-    press(SDL_SCANCODE_PAGEDOWN, false);
+    press(kPageDown, false);
     EXPECT_FLOAT_EQ(g_gameSpeed, 1.0f);
     const float expected[] = {0.67f, 0.34f, 0.01f, 0.0f};
     for (float e : expected) {
-        press(SDL_SCANCODE_PAGEDOWN, true);
+        press(kPageDown, true);
         EXPECT_NEAR(g_gameSpeed, e, 1e-5f);
     }
-    press(SDL_SCANCODE_HOME, true);
+    press(kHome, true);
     EXPECT_FLOAT_EQ(g_gameSpeed, 1.0f);
-    press(SDL_SCANCODE_PAGEUP, true);
+    press(kPageUp, true);
     EXPECT_NEAR(g_gameSpeed, 1.33f, 1e-5f);
     g_config.cheatOn = 0;
     g_inputSystem = nullptr;
@@ -628,8 +652,7 @@ TEST_F(ScreenMachine, GameSpeedScalesTheFrameTime) {
         }
     };
     auto* timed = new CTimedLogic();
-    delete g_logic;
-    g_logic = timed;
+    g_logic.reset(timed);
     StartOn(8);
     g_gameSpeed = 0.5f;
     Frame(0.04f);

@@ -40,6 +40,7 @@ inline CJournal& Journal() {
 
 class CFakeLogic : public CShellLogic {
 public:
+    ~CFakeLogic() override { Journal().Add("logic.deleted"); }
     // The loader that fails (by its operation name), none when empty.
     std::string failing;
     int startGameResult = 1;
@@ -83,6 +84,7 @@ public:
 template <class Base> class CFakeMenuT : public Base {
 public:
     explicit CFakeMenuT(std::string name) : name(std::move(name)) {}
+    ~CFakeMenuT() override { Journal().Add(name + ".deleted"); }
     std::string name;
     int visible = 0;
     int loadResult = 1;

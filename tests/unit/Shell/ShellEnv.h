@@ -1,8 +1,6 @@
 #pragma once
 // Test environment of the shell: a temporary per-user folder and game folder, and on request a game core
-// with an offscreen window, render system and acquired input (fed with SDL events).
-#include <SDL.h>
-
+// with an offscreen window, render system and acquired input (fed through the input system's injection calls).
 #include <memory>
 #include <string>
 
@@ -60,19 +58,11 @@ public:
     kvrcore::CRenderSystem* Render() const { return core->GetRender(); }
     kvrcore::CInputSystem* Input() const { return core->GetInput(); }
 
-    void Key(SDL_Scancode sc, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.keysym.scancode = sc;
-        Input()->OnEvent(e);
-    }
-    void Click() {
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        Input()->OnEvent(e);
-        e.type = SDL_MOUSEBUTTONUP;
-        Input()->OnEvent(e);
+    // A key by DirectInput scan code.
+    void Key(int dik, bool down) { Input()->InjectKey(dik, down); }
+    void Click(int x = 0, int y = 0) {
+        Input()->InjectMouseButton(kvrcore::MOUSE_LEFT, true, x, y);
+        Input()->InjectMouseButton(kvrcore::MOUSE_LEFT, false, x, y);
     }
 
     std::unique_ptr<kvrgame::CGameCore> core;

@@ -79,8 +79,8 @@ TEST(SparkworkColorModifiers, LinearColour) {
 TEST(SparkworkColorModifiers, MergeGrowsWithAgeAndOvershoots) {
     CColorMergeModifier m; // MergeColor white
     const ValueCase cases[] = {{"age 0 keeps the colour", 0, 10, 0.2f},
-                               {"age 5 blends by 0.35", 5, 10, 0.2f * (1 - 0.35f) + 0.35f},
-                               {"age 20 overshoots", 20, 30, 0.2f * (1 - 1.4f) + 1.4f}};
+                               {"age 5 blends by 0.35", 5, 10, 0.48f}, // 0.2 * 0.65 + 0.35
+                               {"age 20 overshoots", 20, 30, 1.32f}}; // 0.2 * -0.4 + 1.4
     for (const ValueCase& c : cases) {
         CParticleTexture p = Live(c.age, c.life);
         p.color.red = 0.2f;
@@ -99,7 +99,8 @@ TEST(SparkworkColorModifiers, TwoSegmentInterpolation) {
         {"birth gives initial", 0, 1, 0},
         {"quarter", 0.25f, 1, 0.5f},
         {"exactly middle gives middle", 0.5f, 1, 1},
-        {"three quarters", 0.75f, 1, 1 + (0 - 1) * ((0.75f - 0.5f) / (1.000001f - 0.5f))}};
+        // the second segment ends a millionth after the life: a hair above the exact half
+        {"three quarters", 0.75f, 1, 0.500001f}};
     for (const ValueCase& c : cases) {
         CParticleTexture p = Live(c.age, c.life);
         m.Process(0, &p);
@@ -210,10 +211,8 @@ TEST(SparkworkScaleModifiers, AbsoluteKindsIgnoreReleaseScale) {
         {&interp, 1, {0, 2, 0}}, // exactly the middle
         {&osc, 0, {0.5f, 2, 0.5f}},
         {&merge, 0, {2, 2, 2}},
-        {&merge, 10, {2 * 0.5f + 0.15f, 2 * 0.5f + 0.15f, 2 * 0.5f + 0.15f}}, // y too
-        {&merge,
-         40,
-         {2 * (1 - 2.0f) + 0.6f, 2 * (1 - 2.0f) + 0.6f, 2 * (1 - 2.0f) + 0.6f}}, // past MergeScale
+        {&merge, 10, {1.15f, 1.15f, 1.15f}}, // 2 * 0.5 + 0.3 * 0.5; y too
+        {&merge, 40, {-1.4f, -1.4f, -1.4f}}, // 2 * (1 - 2) + 0.3 * 2: past MergeScale
     };
     for (const Case& c : cases) {
         CParticleTexture p = Live(c.age, 2);
@@ -250,9 +249,9 @@ TEST(SparkworkRotationModifiers, RatesAndTrajectory) {
         {0, {0, 0, 1}, 1.5707964f},
         {0, {-1, 0, 0}, 3.1415927f}, // not above 3.141593: not reduced
         {0, {0, 0, 0}, 0.0f},
-        {1, {-1, 0, 0}, 3.1415927f + 1.0f - 6.283185f},
-        {10, {1, 0, 0}, 10.0f - 6.283185f}, // one reduction only
-        {-4, {-1, 0, 0}, 3.1415927f - 4.0f},
+        {1, {-1, 0, 0}, -2.1415923f}, // pi + 1 - 6.283185
+        {10, {1, 0, 0}, 3.716815f}, // 10 - 6.283185: one reduction only
+        {-4, {-1, 0, 0}, -0.8584073f}, // pi - 4
     };
     auto traj = std::make_unique<CTrajectoryRotationModifier>();
     for (const Case& c : cases) {

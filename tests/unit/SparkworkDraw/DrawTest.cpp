@@ -9,6 +9,7 @@
 
 #include "DrawEnv.h"
 #include "KVRCore/DebugLog.h"
+#include "KVRCore/Text.h"
 #include "Sparkwork/source/Particle.h"
 #include "Sparkwork/source/ParticleEffect.h"
 
@@ -154,10 +155,21 @@ void WriteGolden(const std::string& path, const std::vector<uint32_t>& blocks, i
     }
 }
 
+// The three effects come from a fixture (a copy of the sample effects, under "Golden"), so the image does not
+// move when the sample data grows.
 TEST_F(Draw, SeededSampleEffectsMatchTheGoldenImage) {
     swdraw::ScopedSeed seed(12345);
-    const wchar_t* folders[] = {L"Data\\Particles\\Sparks", L"Data\\Particles\\Curtain",
-                                L"Data\\Particles\\Petals"};
+    const std::string fixture = std::string(KVR_TEST_DATA_DIR) + "/Sparkwork/Draw/Samples";
+    auto& fs = kvrfile::CFileSystem::Instance();
+    ASSERT_GE(fs.InsertPath(kvrcore::Utf8ToWide(fixture).c_str(), kvrfile::PATH_ALL), 0);
+    std::vector<uint8_t> petal = swdraw::BuildModel(fixture + "/Golden/Petals/petal.txt", "golden_petal.kvrm");
+    std::vector<uint8_t> path = swdraw::BuildModel(fixture + "/Golden/Petals/path.txt", "golden_path.kvrp");
+    ASSERT_FALSE(petal.empty());
+    ASSERT_FALSE(path.empty());
+    fs.AddMemoryFile(L"Golden\\Petals\\petal.kvrm", std::move(petal));
+    fs.AddMemoryFile(L"Golden\\Petals\\path.kvrp", std::move(path));
+    kvrcore::ClearModelFileCache();
+    const wchar_t* folders[] = {L"Golden\\Sparks", L"Golden\\Curtain", L"Golden\\Petals"};
     std::vector<std::unique_ptr<CParticleEffect>> effects;
     for (const wchar_t* folder : folders) {
         effects.push_back(std::make_unique<CParticleEffect>(core.get()));

@@ -186,16 +186,16 @@ protected:
     void SetUp() override {
         Wallpaper::SetUp();
         oldWindow = g_windowSystem;
-        oldMenu = g_wallpaperMenu;
+        oldMenu = std::move(g_wallpaperMenu);
         oldRequest = g_wallpaperRequest;
     }
     void TearDown() override {
         g_windowSystem = oldWindow;
-        g_wallpaperMenu = oldMenu;
+        g_wallpaperMenu = std::move(oldMenu);
         g_wallpaperRequest = oldRequest;
     }
     kvrcore::CWindowSystem* oldWindow = nullptr;
-    CShellMenu* oldMenu = nullptr;
+    std::unique_ptr<CShellMenu> oldMenu;
     std::wstring oldRequest;
 };
 
@@ -228,8 +228,10 @@ TEST_F(GameWallpaper, RequestStoreApplyAndNotice) {
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::Message() << "full " << row.fullScreen << " forced " << row.forced << " code "
                                           << row.setCode << " menu " << row.menu);
-        FakeMenu menu;
-        g_wallpaperMenu = row.menu ? &menu : nullptr;
+        FakeMenu none; // looked at only to see that nothing was shown
+        FakeMenu* shown = &none;
+        g_wallpaperMenu.reset(row.menu ? (shown = new FakeMenu()) : nullptr); // the context owns the form
+        FakeMenu& menu = *shown;
         g_windowSystem = row.fullScreen ? &full : &windowed;
         g_wallpaperRequest = L"old.png";
         Fake(row.setCode, 0);
@@ -268,8 +270,9 @@ TEST_F(GameWallpaper, LosingTheFocusAppliesThePendingRequest) {
     g_userDataDir.clear(); // no settings file is written by this bare application object
     {
         CGameApp app;
-        FakeMenu menu;
-        g_wallpaperMenu = &menu;
+        auto* owned = new FakeMenu(); // the context owns the notice form
+        g_wallpaperMenu.reset(owned);
+        FakeMenu& menu = *owned;
         g_startup = 0;
         g_wallpaperRequest = dir.WPath("img/sky.png");
         CGameApp::WndProc(nullptr, kvrcore::WM_ACTIVATEAPP, 1, 0); // already active: nothing changes
