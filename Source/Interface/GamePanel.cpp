@@ -35,5 +35,5 @@ void CGamePanel::SetComplexHog(const wchar_t*) {
 }
 
 CGamePanel* GetGamePanel() {
-    return dynamic_cast<CGamePanel*>(g_gamePanel);
+    return dynamic_cast<CGamePanel*>(g_gamePanel.get());
 }

@@ -283,7 +283,7 @@ struct SEffectRow {
     const wchar_t* type;
     FCreateEffect create; // null: the class is not built yet
     unsigned flags;
-    const wchar_t* failure;
+    kvrcore::CWideFormat<const wchar_t*> failure; // logged with the object's name
 };
 
 template <class T> kvrgame::CBaseGeometryObject* Create(kvrgame::CGameCore* core) {
@@ -291,7 +291,7 @@ template <class T> kvrgame::CBaseGeometryObject* Create(kvrgame::CGameCore* core
 }
 
 // In the order the names are compared; the first equal name wins.
-const SEffectRow kEffectRows[] = {
+constexpr SEffectRow kEffectRows[] = {
     {L"FIRE", nullptr, 0, L"Load object fire name = %s"},
     {L"DEREVO", nullptr, ROW_MODEL_LIST | ROW_KEEP_STATIC, L"Load object derevo name = %s"},
     {L"MOLNII_ELEKTR", nullptr, ROW_MODEL_LIST | ROW_KEEP_STATIC, L"Load object molnii elektr name = %s"},
@@ -304,7 +304,7 @@ const SEffectRow kEffectRows[] = {
     {L"ANIMTEXTURE3D", nullptr, ROW_RENDER2D, L"Load object anim texture 3d name = %s"},
     {L"LAMPA", nullptr, ROW_RENDER2D, L"Load object lampa name = %s"},
     {L"BLESK", nullptr, 0, L"Load object blesk name = %s"},
-    {L"ROTATE", nullptr, 0, nullptr},
+    {L"ROTATE", nullptr, 0, L"%s"}, // never created: the entry stays empty, nothing is logged
     {L"KACHANIE", nullptr, 0, L"Load object kachanie name = %s"},
     {L"MOVE_SPLINE", nullptr, ROW_MODEL_LIST, L"Load object move spline name = %s"},
     {L"ANIM_TEXTURE_LOOP", nullptr, 0, L"Load object ROAnimTextureLoop name = %s"},
@@ -398,7 +398,7 @@ void CBaseBack::CreateEffectObject(int index, const std::wstring& type, const st
         }
     }
     if (object->Load(properties, renderFile.c_str(), 0) < 0)
-        KVR_LOG_ERROR(L"%s", kvrcore::FormatW(row->failure, nameObj.c_str()).c_str());
+        KVR_LOG_ERROR(row->failure, nameObj.c_str());
     else
         e.object = object.release();
     if (row->flags & ROW_RENDER2D) e.render2D = 1;

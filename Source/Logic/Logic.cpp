@@ -48,7 +48,7 @@ template <class T> T* FindByName(const std::vector<T*>& list, const wchar_t* nam
 } // namespace
 
 CLogic* GetLogic() {
-    return dynamic_cast<CLogic*>(g_logic);
+    return dynamic_cast<CLogic*>(g_logic.get());
 }
 
 CLogic::CLogic() {

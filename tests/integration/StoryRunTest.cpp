@@ -3,18 +3,17 @@
 // and the console (F1, typed text, Enter) moves it.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
 
 #include "AppConfig.h"
 #include "Game.h"
 #include "GameApp.h"
 #include "GameFactory.h"
 #include "KVRCore/DebugLog.h"
+#include "KVRCore/Text.h"
 #include "KVRCore/InputSystem.h"
 #include "KVRCore/WindowSystem.h"
 #include "KVRFileSystem/FileSystem.h"
@@ -94,21 +93,16 @@ protected:
     kvrtest::CScopedEnv xdg{"XDG_DATA_HOME", dir.Path("xdg")};
 };
 
-void Key(kvrcore::CInputSystem* input, SDL_Scancode sc) {
-    SDL_Event e{};
-    e.key.keysym.scancode = sc;
-    e.type = SDL_KEYDOWN;
-    input->OnEvent(e);
-    e.type = SDL_KEYUP;
-    input->OnEvent(e);
+// A key pressed and released within one frame, by its DirectInput scan code.
+void Key(kvrcore::CInputSystem* input, int dik) {
+    input->InjectKey(dik, true);
+    input->InjectKey(dik, false);
 }
 
-void Type(kvrcore::CInputSystem* input, const char* text) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-    input->OnEvent(e);
-}
+constexpr int DIK_RETURN = 0x1C;
+constexpr int DIK_F1 = 0x3B;
+// Frames after which a stuck run is closed (the whole run takes a few hundred).
+constexpr int kFrameGuard = 20000;
 
 TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     CStoryFactory factory;
@@ -120,7 +114,7 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     g_startup = 1;
     g_closePosted = 0;
     kvrcore::CDebugCapture log;
-    auto* app = new CGameApp();
+    auto app = std::make_unique<CGameApp>();
     ASSERT_EQ(app->Init(L"game.ini"), 1);
     ASSERT_EQ(app->InitGame(), 1);
     g_startup = 0;
@@ -139,12 +133,14 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
                              {1, L"Step_004", "prew"},
                              {1, L"Step_003", "beg"}};
     int phase = -1;
+    int guardFrames = 0;
     int fadeFrames = 0;
     std::vector<size_t> phaseStart;
     std::vector<int> fadeFramesSeen;
     CPlayerProfile afterFirst;
     factory.onMain = [&](CStoryMainMenu* main) {
         main->onUpdate = [&] {
+            if (++guardFrames == kFrameGuard) window->PostClose();
             if (phase == static_cast<int>(std::size(phases))) return; // closing
             if (phase >= 0) fadeFramesSeen.push_back(fadeFrames);
             if (phase == 0) afterFirst = SavedProfile();
@@ -162,27 +158,20 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
             g_nextScreen = SCREEN_GAME;
         };
         main->onBackground = [&] {
+            if (++guardFrames == kFrameGuard) window->PostClose();
             if (g_screen != SCREEN_GAME) return;
             ++fadeFrames;
             const char* command = phases[phase].command;
             if (!command) return;
-            if (fadeFrames == 1) Key(input, SDL_SCANCODE_F1);
-            if (fadeFrames == 3) Type(input, command);
-            if (fadeFrames == 5) Key(input, SDL_SCANCODE_RETURN);
+            if (fadeFrames == 1) Key(input, DIK_F1);
+            if (fadeFrames == 3) input->InjectText(kvrcore::Utf8ToWide(command));
+            if (fadeFrames == 5) Key(input, DIK_RETURN);
         };
     };
-    SDL_TimerID guard = SDL_AddTimer(
-        120000,
-        [](Uint32, void* w) -> Uint32 {
-            static_cast<kvrcore::CWindowSystem*>(w)->PostClose();
-            return 0;
-        },
-        window);
     app->Run();
-    SDL_RemoveTimer(guard);
     app->ReleaseGame();
     app->Release();
-    delete app;
+    app.reset();
 
     ASSERT_EQ(phaseStart.size(), std::size(phases) + 1);
     auto errors = [&](size_t i) {

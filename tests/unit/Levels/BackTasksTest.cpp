@@ -226,18 +226,19 @@ TEST_F(BackTasks, RegionPrefixHighlightsItsSelectionModel) {
 }
 
 TEST_F(BackTasks, HogItemWithoutActivePiecesShowsEveryPieceUnpickable) {
-    CRecPanel panel;
-    g_gamePanel = &panel;
+    g_gamePanel = std::make_unique<CRecPanel>();
+    const CRecPanel& panel = dynamic_cast<const CRecPanel&>(*g_gamePanel);
     OpenPiecesInStory(L"hog", L"Vase", {{1, 0}, {2, 0}});
     back.Start(1);
-    g_gamePanel = nullptr;
+    const std::vector<std::wstring> hogs = panel.hogs;
+    g_gamePanel.reset();
     for (int i : {10, 11}) {
         EXPECT_EQ(E(i).enabled, 1);
         EXPECT_EQ(E(i).interactive, 0);
         EXPECT_EQ(E(i).spare, 0);
     }
     EXPECT_EQ(back.FindComplexObject(L"hog", L"Vase")->taskPieces.size(), 2u);
-    EXPECT_EQ(panel.hogs, std::vector<std::wstring>{L"Vase"});
+    EXPECT_EQ(hogs, std::vector<std::wstring>{L"Vase"});
     EXPECT_EQ(back.CountHogObjects(), 0);
     OpenPiecesInStory(L"hog", L"Vase", {{3, 1}, {1, 1}, {2, 0}});
     EXPECT_EQ(back.CountHogObjects(), 1) << "the first story piece the scene has decides";

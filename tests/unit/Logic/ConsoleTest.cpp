@@ -14,6 +14,17 @@ using shelltest::Journal;
 
 namespace {
 
+// Keys by their DirectInput scan codes, as the input system takes them.
+constexpr int DIK_ESCAPE = 0x01;
+constexpr int DIK_E = 0x12;
+constexpr int DIK_R = 0x13;
+constexpr int DIK_RETURN = 0x1C;
+constexpr int DIK_L = 0x26;
+constexpr int DIK_F1 = 0x3B;
+constexpr int DIK_SUBTRACT = 0x4A;
+constexpr int DIK_ADD = 0x4E;
+constexpr int DIK_NUMPAD0 = 0x52;
+
 class Console : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,7 +50,7 @@ protected:
         g_renderSystem = nullptr;
         g_config.Clear();
         g_profile = CPlayerProfile();
-        g_screen = g_nextScreen = 0;
+        g_screen = g_nextScreen = SCREEN_MAIN_MENU;
     }
     // The nine steps, their episodes, scenes, cut-scenes and frames.
     void Load() {
@@ -69,12 +80,12 @@ protected:
         Journal().Clear();
     }
     // One frame of input: the keys go down, the frame closes; then they go up again (seen next frame).
-    void Keys(std::initializer_list<SDL_Scancode> keys) {
-        for (SDL_Scancode k : keys) env.Key(k, true);
+    void Keys(std::initializer_list<int> keys) {
+        for (int k : keys) env.Key(k, true);
         env.Input()->Update();
     }
-    void ReleaseKeys(std::initializer_list<SDL_Scancode> keys) {
-        for (SDL_Scancode k : keys) env.Key(k, false);
+    void ReleaseKeys(std::initializer_list<int> keys) {
+        for (int k : keys) env.Key(k, false);
         env.Input()->Update();
         env.Input()->Update();
     }
@@ -94,42 +105,42 @@ protected:
 
 TEST_F(Console, HotKeys) {
     struct SCase {
-        std::vector<SDL_Scancode> keys;
+        std::vector<int> keys;
         const wchar_t* command;
     };
     const SCase cases[] = {
-        {{SDL_SCANCODE_F1, SDL_SCANCODE_E, SDL_SCANCODE_KP_PLUS}, L"next episod"},
-        {{SDL_SCANCODE_F1, SDL_SCANCODE_R, SDL_SCANCODE_KP_PLUS}, L"next rolik"},
-        {{SDL_SCANCODE_F1, SDL_SCANCODE_E, SDL_SCANCODE_KP_MINUS}, L"prew episod"},
-        {{SDL_SCANCODE_F1, SDL_SCANCODE_R, SDL_SCANCODE_KP_MINUS}, L"prew rolik"},
-        {{SDL_SCANCODE_F1, SDL_SCANCODE_E, SDL_SCANCODE_R, SDL_SCANCODE_KP_PLUS}, L"next episod"},
-        {{SDL_SCANCODE_F1, SDL_SCANCODE_KP_PLUS}, L"next"},
-        {{SDL_SCANCODE_F1, SDL_SCANCODE_KP_MINUS}, L"prew"},
-        {{SDL_SCANCODE_F1, SDL_SCANCODE_KP_0}, L"beg"},
-        {{SDL_SCANCODE_F1, SDL_SCANCODE_L}, L"reload"},
-        {{SDL_SCANCODE_KP_PLUS}, nullptr},
-        {{SDL_SCANCODE_F1}, nullptr},
-        {{SDL_SCANCODE_F1, SDL_SCANCODE_E}, nullptr},
+        {{DIK_F1, DIK_E, DIK_ADD}, L"next episod"},
+        {{DIK_F1, DIK_R, DIK_ADD}, L"next rolik"},
+        {{DIK_F1, DIK_E, DIK_SUBTRACT}, L"prew episod"},
+        {{DIK_F1, DIK_R, DIK_SUBTRACT}, L"prew rolik"},
+        {{DIK_F1, DIK_E, DIK_R, DIK_ADD}, L"next episod"},
+        {{DIK_F1, DIK_ADD}, L"next"},
+        {{DIK_F1, DIK_SUBTRACT}, L"prew"},
+        {{DIK_F1, DIK_NUMPAD0}, L"beg"},
+        {{DIK_F1, DIK_L}, L"reload"},
+        {{DIK_ADD}, nullptr},
+        {{DIK_F1}, nullptr},
+        {{DIK_F1, DIK_E}, nullptr},
     };
     for (const SCase& c : cases) {
-        for (SDL_Scancode k : c.keys) env.Key(k, true);
+        for (int k : c.keys) env.Key(k, true);
         env.Input()->Update();
         std::wstring command;
         EXPECT_EQ(logic.ReadHotKeyCommand(command), c.command != nullptr) << kvrcore::WideToUtf8(command);
         if (c.command) {
             EXPECT_EQ(command, c.command);
         }
-        for (SDL_Scancode k : c.keys) env.Key(k, false);
+        for (int k : c.keys) env.Key(k, false);
         env.Input()->Update();
         env.Input()->Update();
     }
     // F1 held from an earlier frame with the other key pressed now.
-    Keys({SDL_SCANCODE_F1});
-    Keys({SDL_SCANCODE_KP_0});
+    Keys({DIK_F1});
+    Keys({DIK_NUMPAD0});
     std::wstring command;
     EXPECT_TRUE(logic.ReadHotKeyCommand(command));
     EXPECT_EQ(command, L"beg");
-    ReleaseKeys({SDL_SCANCODE_F1, SDL_SCANCODE_KP_0});
+    ReleaseKeys({DIK_F1, DIK_NUMPAD0});
 }
 
 TEST_F(Console, CommandsMoveTheStory) {
@@ -234,17 +245,17 @@ TEST_F(Console, OnlyWithTheSwitchOnTheGameScreen) {
             g_config.Clear();
         else
             g_screen = SCREEN_ESC_MENU;
-        Keys({SDL_SCANCODE_F1, SDL_SCANCODE_KP_PLUS});
+        Keys({DIK_F1, DIK_ADD});
         EXPECT_EQ(logic.UpdateDebugConsole(0.1f, nullptr), 0);
         EXPECT_EQ(logic.stepIndex, 3);
-        ReleaseKeys({SDL_SCANCODE_F1, SDL_SCANCODE_KP_PLUS});
+        ReleaseKeys({DIK_F1, DIK_ADD});
         g_screen = SCREEN_GAME;
         ASSERT_TRUE(g_config.LoadFromXml(L"DataLoc\\cheat.xml"));
     }
-    Keys({SDL_SCANCODE_F1, SDL_SCANCODE_KP_PLUS});
+    Keys({DIK_F1, DIK_ADD});
     EXPECT_EQ(logic.UpdateDebugConsole(0.1f, nullptr), 1);
     EXPECT_EQ(logic.stepIndex, 4);
-    ReleaseKeys({SDL_SCANCODE_F1, SDL_SCANCODE_KP_PLUS});
+    ReleaseKeys({DIK_F1, DIK_ADD});
 }
 
 TEST_F(Console, EditBoxOpensRunsAndClosesWithoutLeavingTheStep) {
@@ -253,42 +264,42 @@ TEST_F(Console, EditBoxOpensRunsAndClosesWithoutLeavingTheStep) {
     logic.editBox->SetVisible(0);
     kvrgame::CGUIEditBox* box = logic.editBox;
 
-    Keys({SDL_SCANCODE_F1});
+    Keys({DIK_F1});
     logic.Update(0.1f, nullptr);
     EXPECT_EQ(box->GetVisible(), 1);
     EXPECT_EQ(box->GetFocus(), 1);
-    ReleaseKeys({SDL_SCANCODE_F1});
+    ReleaseKeys({DIK_F1});
 
     // Esc closes the console and is used up: the mini-game keeps running.
-    Keys({SDL_SCANCODE_ESCAPE});
+    Keys({DIK_ESCAPE});
     logic.Update(0.1f, nullptr);
     EXPECT_EQ(box->GetVisible(), 0);
     EXPECT_EQ(logic.mode, LOGIC_MODE_MINIGAME);
     EXPECT_EQ(g_nextScreen, SCREEN_GAME);
-    ReleaseKeys({SDL_SCANCODE_ESCAPE});
+    ReleaseKeys({DIK_ESCAPE});
 
-    Keys({SDL_SCANCODE_F1});
+    Keys({DIK_F1});
     logic.Update(0.1f, nullptr);
-    ReleaseKeys({SDL_SCANCODE_F1});
+    ReleaseKeys({DIK_F1});
     box->SetText(L"rolik r7");
-    Keys({SDL_SCANCODE_RETURN});
+    Keys({DIK_RETURN});
     logic.Update(0.1f, nullptr);
     EXPECT_EQ(logic.stepIndex, 7);
     EXPECT_TRUE(box->GetText().empty());
     EXPECT_EQ(box->GetVisible(), 1);
-    ReleaseKeys({SDL_SCANCODE_RETURN});
+    ReleaseKeys({DIK_RETURN});
 
-    Keys({SDL_SCANCODE_F1});
+    Keys({DIK_F1});
     logic.Update(0.1f, nullptr);
     EXPECT_EQ(box->GetVisible(), 0);
-    ReleaseKeys({SDL_SCANCODE_F1});
+    ReleaseKeys({DIK_F1});
 }
 
 TEST_F(Console, EscLeavesAMiniGameStepStopped) {
     StartAt(3);
-    Keys({SDL_SCANCODE_ESCAPE});
+    Keys({DIK_ESCAPE});
     EXPECT_EQ(logic.Update(0.1f, nullptr), 1);
-    ReleaseKeys({SDL_SCANCODE_ESCAPE});
+    ReleaseKeys({DIK_ESCAPE});
     EXPECT_EQ(g_nextScreen, SCREEN_MAIN_MENU);
     EXPECT_EQ(Journal().calls, (std::vector<std::string>{"mini.MG.Update", "mini.MG.Finish", "mini.MG.UnLoad"}));
     EXPECT_EQ(logic.miniGame, nullptr);

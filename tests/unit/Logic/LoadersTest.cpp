@@ -27,9 +27,9 @@ public:
     CStepCounter() {
         tracker = new CProgressTracker();
         progress.SetTracker(tracker);
-        g_loadProgress = &progress;
+        g_loadProgress.reset(&progress); // lent: released, never deleted
     }
-    ~CStepCounter() { g_loadProgress = nullptr; }
+    ~CStepCounter() { (void)g_loadProgress.release(); }
     size_t Count() const { return tracker->GetCurrentTimes().size(); }
 
 private:

@@ -47,15 +47,15 @@ protected:
         g_profile.name = L"Tester";
         g_profile.playMode = 1;
         g_screen = g_nextScreen = SCREEN_GAME;
-        g_mainMenu = &menu;
+        g_mainMenu.reset(&menu); // lent: released, never deleted, in TearDown
         logic.factories.createEpisod = [this]() -> CBaseEpisod* { return new CEpisodeDouble(script); };
     }
     void TearDown() override {
         logic.Release();
-        g_mainMenu = nullptr;
-        g_profileManager = nullptr;
+        (void)g_mainMenu.release();
+        (void)g_profileManager.release();
         g_profile = CPlayerProfile();
-        g_screen = g_nextScreen = 0;
+        g_screen = g_nextScreen = SCREEN_MAIN_MENU;
     }
     // Starts play and runs the start fade to its end (four frames of 0.3 s).
     void Begin() {
@@ -364,7 +364,7 @@ TEST_F(StepMachine, SaveProgressSavesTheEpisodeWhenItRunsOrWasPaused) {
     kvrtest::CTestDir dir;
     CProfileManager manager;
     manager.SetBaseFolder(dir.WPath("user"));
-    g_profileManager = &manager;
+    g_profileManager.reset(&manager); // lent: TearDown releases it
     logic.steps = {Init(L"S1", L"Ep"), Calc(L"S2", L"Ep")};
     logic.episodes[L"Ep"] = Episode(L"Ep", {L"B"});
     Begin();
@@ -458,11 +458,12 @@ TEST_F(StepMachine, LookupsOfOtherParts) {
 
     // The game reaches the program's logic through one accessor; a test double is not it.
     shelltest::CFakeLogic fake;
-    g_logic = &fake;
+    g_logic.reset(&fake); // lent: released, never deleted
     EXPECT_EQ(GetLogic(), nullptr);
-    g_logic = &logic;
+    (void)g_logic.release();
+    g_logic.reset(&logic);
     EXPECT_EQ(GetLogic(), &logic);
-    g_logic = nullptr;
+    (void)g_logic.release();
 }
 
 } // namespace

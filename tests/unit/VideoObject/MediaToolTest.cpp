@@ -38,7 +38,9 @@ uint32_t LE(const std::vector<uint8_t>& b, size_t at, int bytes) {
 class MediaTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(KVR_BINARY_DIR) / "kvrmedia_test";
+        // One folder per case: the cases run side by side as separate processes.
+        dir = std::filesystem::path(KVR_BINARY_DIR) /
+              ("kvrmedia_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
