@@ -288,10 +288,6 @@ void CBaseBack::SetHighlightsAlpha(float) {
     LogNotBuilt(L"CBaseBack::SetHighlightsAlpha");
 }
 
-int CBaseBack::RunActionList(const wchar_t*, int, const SActionInfo*, int) {
-    LogNotBuilt(L"CBaseBack::RunActionList");
-    return 0;
-}
 
 // ---- developer commands
 

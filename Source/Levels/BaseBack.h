@@ -243,8 +243,28 @@ public:
     virtual int RefreshObjects(int);
     virtual std::wstring GetXmlFileName();
 
-    // ---- action lists
+    // ---- action lists (phase 0 run, 1 query, 2 run at once without sounds, 4 evaluate only)
+    // The entry point of events; this form runs the scene's own list.
+    virtual int FireEvent(const wchar_t* name, int phase, const SActionInfo* probe, int mask);
+    // One if-block: 1 when all its conditions held (it ran), 0 otherwise.
+    virtual int RunActionEntry(SActionListEntry& entry, SNamedActionList& list, int* result, int phase,
+                               const SActionInfo* probe, int mask);
+    // A combination no table knows holds.
+    virtual bool CheckCondition(const SConditionInfo& condition, SNamedActionList& list);
+    // RunActionEntry while the list's use counter is above 1.
+    virtual int RunActionEntryRef(SActionListEntry& entry, SNamedActionList& list, int* result, int phase,
+                                  const SActionInfo* probe, int mask);
+    // Only "RefQual"/"RefNoQual" can hold.
+    virtual bool CheckRefCondition(const SConditionInfo& condition, SNamedActionList& list);
     virtual int RunActionList(const wchar_t* name, int phase, const SActionInfo* probe, int mask);
+    virtual bool HasActionList(const wchar_t* name);
+    virtual bool IsDelayQueueEmpty();
+    // Executes one action (delayed in phase 0 when its time is above 0); 1.
+    virtual int RunAction(const SActionInfo& action, int phase);
+    // Counts the delayed actions down and runs the due ones, most overdue first.
+    virtual void UpdateDelayedActions(float dt);
+    // Runs the delayed actions at once (phase 2), shortest wait first; waits of 10000 s or more are dropped.
+    virtual void FlushDelayedActions();
 
     // ---- task objects (the story's "Open", "OpenAlwaysPick", "Delete" and "Visible")
     virtual void OpenSimpleObject(const wchar_t* prefix, const wchar_t* name, const wchar_t* source, int alwaysPick);
@@ -374,6 +394,8 @@ public:
     int32_t wrongItemFlag = 0;
     // Entries to show at full alpha at the next start.
     std::vector<SListedObject> listedObjects;
+    // Lists running inside lists; bounded so that lists firing each other end.
+    int32_t listDepth = 0;
 
 protected:
     // The first-start companions: effect objects and the form; 0 when the form fails.
