@@ -92,6 +92,18 @@ struct SAlphaListEntry {
     std::wstring name;
 };
 
+// A running alpha fade of one entry.
+struct SAlphaFade {
+    int index = -1;
+    // 0 fades in, 1 fades out.
+    int direction = 0;
+    float startAlpha = 0.0f;
+    float timer = 0.0f;
+    float duration = 1.0f;
+    int state = 0;
+    int active = 1;
+};
+
 // An entry waiting to be shown at full alpha.
 struct SListedObject {
     int index = -1;

@@ -251,19 +251,6 @@ int CBaseBack::LoadPathObjects(const wchar_t*) {
     return 0;
 }
 
-void CBaseBack::AnimateAlpha(int, const wchar_t*) {
-    LogNotBuilt(L"CBaseBack::AnimateAlpha");
-}
-
-void CBaseBack::SetCameraObjectsAlpha(float) {
-    LogNotBuilt(L"CBaseBack::SetCameraObjectsAlpha");
-}
-
-int CBaseBack::SetListAlpha(const wchar_t*, const wchar_t*, const wchar_t*) {
-    LogNotBuilt(L"CBaseBack::SetListAlpha");
-    return 0;
-}
-
 void CBaseBack::HighlightFound(int, int) {
     LogNotBuilt(L"CBaseBack::HighlightFound");
 }

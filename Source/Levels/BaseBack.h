@@ -127,7 +127,11 @@ public:
     virtual void SetTriangleVisibleNoSave(const wchar_t* name, int value);
     // Model map, then trigger map.
     virtual void ResetObjectTransform(const wchar_t* name);
+    // Starts a fade of the entry ("alpha+" / "alpha1+" / "alpha2+" in, "alpha-" / "alpha1-" / "alpha2-" out,
+    // "_" and the time in seconds); drops its earlier fade first.
     virtual void AnimateAlpha(int index, const wchar_t* spec);
+    // Runs the entries' fades; alphaScale multiplies the faded alpha.
+    virtual void UpdateListedAlpha(float dt, float alphaScale);
 
     // ---- saved state in the current profile (a region's records live in its parent's group)
     virtual SBaseSaveInfo* GetSaveRecord();
@@ -208,7 +212,9 @@ public:
     virtual void SetCameraObjectsAlpha(float alpha);
     // Puts the scene matrix on the camera-following objects.
     virtual void ApplyCameraTransform();
-    virtual int SetListAlpha(const wchar_t* kind, const wchar_t* key, const wchar_t* name);
+    // Makes an object transparent and lists it ("object" by model name, "simple" or "complex" by table
+    // prefix and name); a listed triple is left alone.
+    virtual void SetListAlpha(const wchar_t* kind, const wchar_t* key, const wchar_t* name);
     virtual void UpdateComplexPieces();
 
     // ---- glints and highlights
@@ -367,6 +373,7 @@ public:
     float cameraSpeed = 0.0f;
     int32_t turnFlag = 0;
     std::vector<SAlphaListEntry> alphaList;
+    std::vector<SAlphaFade> alphaFades;
     kvrgame::CStaticObject3D* fadeQuad = nullptr;
     int32_t fadeState = 0;
     float fadeAlpha = 0.0f;
