@@ -92,6 +92,18 @@ struct SAlphaListEntry {
     std::wstring name;
 };
 
+// A pause of the mode queue: the list fired when it runs out, and the seconds left.
+struct SPauseEntry {
+    std::wstring name;
+    float time = 0.0f;
+};
+
+// A queued dialog; fade nonzero darkens the scene while it shows.
+struct SDialogEntry {
+    std::wstring name;
+    int fade = 0;
+};
+
 // A running alpha fade of one entry.
 struct SAlphaFade {
     int index = -1;

@@ -98,6 +98,8 @@ void CBaseBack::ResetRunState() {
     fadeState = 0;
     highlights.clear();
     delayQueue.clear();
+    pauseQueue.clear();
+    dialogQueue.clear();
 }
 
 int CBaseBack::Init(CBaseEpisod* ownerEpisod, CBaseBack* parentBack) {

@@ -319,6 +319,29 @@ public:
     virtual void EndEpisode(const wchar_t* episode);
     virtual void UndoEpisode(const wchar_t* episode);
 
+    // ---- mode queue (skip nonzero finishes every mode that honours it at once) and fades
+    void QueueMode(int mode, int skip);
+    void FinishMode(int skip);
+    virtual void StartFrontMode(int skip);
+    virtual void EndFrontMode(int skip);
+    // The front mode, or 0.
+    int GetActiveMode() const { return modeQueue.empty() ? 0 : modeQueue.front(); }
+    bool IsHintMode() const { return GetActiveMode() == 13; }
+    bool IsIdle() const { return modeQueue.empty() && busyCount == 0; }
+    bool CanOpenMenu() const { return busyCount == 0; }
+    // Queues the item window for an item once; false when it is already queued.
+    bool QueuePredmetMenu(const wchar_t* item);
+    // Counts the front pause down and fires its list when it runs out.
+    virtual void UpdateTimedEventMode(float dt);
+    virtual void FinishAll();
+    virtual void FinishAllB(const wchar_t* name);
+    void StartOverlayFadeIn(float maxAlpha);
+    void StartOverlayFadeOut(float hold);
+    void UpdateOverlayFade(float dt);
+    void StartFade2In();
+    void StartFade2Out();
+    void UpdateFade2(float dt);
+
     // Sound while the game is paused under a menu; nothing here.
     virtual void UpdatePausedSounds(float dt);
     // True when the item window is the front mode.
@@ -381,6 +404,8 @@ public:
     kvrgame::CGManagerAmbientSound* ambientManager = nullptr;
     kvrgame::CGManagerSound* effectsManager = nullptr;
     std::vector<SActionInfo> delayQueue;
+    std::vector<SPauseEntry> pauseQueue;
+    std::vector<SDialogEntry> dialogQueue;
     std::wstring hintObjectName;
     CHintMenu* hintBox = nullptr;
     std::wstring regionToOpen;

@@ -71,7 +71,10 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
             break;
         case kSimple: SetSimpleTaskVisible(p1, a.par2.c_str(), a.par_i1, a.par3.c_str(), a.par_i2); break;
         case kComplex: SetComplexTaskVisible(p1, a.par2.c_str(), a.par_i1, a.par3.c_str(), a.par_i2); break;
-        case kDialog: LogNotBuilt(L"CBaseBack::QueueDialog"); break;
+        case kDialog:
+            dialogQueue.push_back({a.par1, a.par_i1});
+            QueueMode(7, 0);
+            break;
         case kTopText: LogNotBuilt(a.par2.empty() ? L"CBaseBack::ShowGameText" : L"CBaseBack::ShowTip"); break;
         case kGamePanel:
             if (g_gamePanel) LogNotBuilt(L"CGamePanel::SetPanelMode");
@@ -186,7 +189,10 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
             if (Sparkwork::CParticleEffect* effect = GetParticleEffect(p1)) effect->Start(a.par_i1);
             break;
         case kMiniGame: LogNotBuilt(L"CLogic::FindMiniGame"); break;
-        case kPause: LogNotBuilt(L"CBaseBack::QueueMode"); break;
+        case kPause:
+            pauseQueue.push_back({a.par1, static_cast<float>(a.par_i1) / 1000.0f});
+            QueueMode(3, 0);
+            break;
         case kCameraMove: LogNotBuilt(L"CBaseBack::QueueMode"); break;
         case kPath: LogNotBuilt(L"CBaseBack::StartPathObject"); break;
         case kMoveTexture: LogNotBuilt(L"CBaseBack::GetMoveTexture"); break;

@@ -4,44 +4,11 @@
 
 #include "Game.h"
 #include "Logic/BaseEpisod.h"
-#include "unit/Levels/BackTestUtil.h"
+#include "unit/Levels/BackListUtil.h"
 
 using namespace backtest;
 
 namespace {
-
-// A scene with lists in memory that records the actions it runs and the events it handles itself.
-class CListBack : public CBaseBack {
-public:
-    using CBaseBack::CBaseBack;
-    bool GetActionList(const wchar_t* name, SNamedActionList*& list) override {
-        auto it = lists.find(name);
-        list = it == lists.end() ? nullptr : &it->second;
-        return list != nullptr;
-    }
-    int OnActionEvent(const wchar_t* name, int phase) override {
-        calls.push_back(std::wstring(L"event ") + name + L" " + std::to_wstring(phase));
-        return eventAnswer;
-    }
-    int RunAction(const SActionInfo& a, int phase) override {
-        if (recordActions) {
-            calls.push_back(L"act " + a.par1 + L" " + std::to_wstring(phase));
-            return 1;
-        }
-        return CBaseBack::RunAction(a, phase);
-    }
-    SNamedActionList& List(const wchar_t* name, int ref = 1, int ret = 1) {
-        SNamedActionList& l = lists[name];
-        l.Name = name;
-        l.Ref = ref;
-        l.Ret = ret;
-        return l;
-    }
-    std::map<std::wstring, SNamedActionList> lists;
-    std::vector<std::wstring> calls;
-    int eventAnswer = 1;
-    bool recordActions = true;
-};
 
 SActionInfo Act(const wchar_t* par1, int verb = 0, int kind = 1) {
     SActionInfo a;
