@@ -12,22 +12,17 @@ protected:
         CBackTest::SetUp();
         for (const wchar_t* n : {L"P", L"Q", L"end_d1"}) back.List(n);
     }
-    void Pause(const wchar_t* name, int ms) {
+    // Run × Pause (name, milliseconds) or Visible × Dialog (name, darkening).
+    void Queue(int verb, int kind, const wchar_t* name, int value) {
         SActionInfo a;
-        a.verb = 4;
-        a.kind = 10;
+        a.verb = verb;
+        a.kind = kind;
         a.par1 = name;
-        a.par_i1 = ms;
+        a.par_i1 = value;
         back.RunAction(a, 0);
     }
-    void Dialog(const wchar_t* name, int fade) {
-        SActionInfo a;
-        a.verb = 0;
-        a.kind = 5;
-        a.par1 = name;
-        a.par_i1 = fade;
-        back.RunAction(a, 0);
-    }
+    void Pause(const wchar_t* name, int ms) { Queue(4, 10, name, ms); }
+    void Dialog(const wchar_t* name, int fade) { Queue(0, 5, name, fade); }
     CListBack back{env.core.get()};
 };
 
