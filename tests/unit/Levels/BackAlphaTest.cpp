@@ -82,7 +82,7 @@ TEST_F(BackAlpha, FadesRunOutAndLeaveTheObjectReady) {
 
     // A fade whose entry is gone is dropped.
     back.AnimateAlpha(3, L"alpha+");
-    back.entries.pop_back();
+    back.alphaFades[0].index = 4;
     back.UpdateListedAlpha(0.1f, 1.0f);
     EXPECT_TRUE(back.alphaFades.empty());
 }
