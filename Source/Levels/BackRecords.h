@@ -92,6 +92,30 @@ struct SAlphaListEntry {
     std::wstring name;
 };
 
+// A pause of the mode queue: the list fired when it runs out, and the seconds left.
+struct SPauseEntry {
+    std::wstring name;
+    float time = 0.0f;
+};
+
+// A queued dialog; fade nonzero darkens the scene while it shows.
+struct SDialogEntry {
+    std::wstring name;
+    int fade = 0;
+};
+
+// A running alpha fade of one entry.
+struct SAlphaFade {
+    int index = -1;
+    // 0 fades in, 1 fades out.
+    int direction = 0;
+    float startAlpha = 0.0f;
+    float timer = 0.0f;
+    float duration = 1.0f;
+    int state = 0;
+    int active = 1;
+};
+
 // An entry waiting to be shown at full alpha.
 struct SListedObject {
     int index = -1;

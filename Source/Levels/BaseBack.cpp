@@ -98,6 +98,8 @@ void CBaseBack::ResetRunState() {
     fadeState = 0;
     highlights.clear();
     delayQueue.clear();
+    pauseQueue.clear();
+    dialogQueue.clear();
 }
 
 int CBaseBack::Init(CBaseEpisod* ownerEpisod, CBaseBack* parentBack) {
@@ -251,19 +253,6 @@ int CBaseBack::LoadPathObjects(const wchar_t*) {
     return 0;
 }
 
-void CBaseBack::AnimateAlpha(int, const wchar_t*) {
-    LogNotBuilt(L"CBaseBack::AnimateAlpha");
-}
-
-void CBaseBack::SetCameraObjectsAlpha(float) {
-    LogNotBuilt(L"CBaseBack::SetCameraObjectsAlpha");
-}
-
-int CBaseBack::SetListAlpha(const wchar_t*, const wchar_t*, const wchar_t*) {
-    LogNotBuilt(L"CBaseBack::SetListAlpha");
-    return 0;
-}
-
 void CBaseBack::HighlightFound(int, int) {
     LogNotBuilt(L"CBaseBack::HighlightFound");
 }
@@ -288,10 +277,6 @@ void CBaseBack::SetHighlightsAlpha(float) {
     LogNotBuilt(L"CBaseBack::SetHighlightsAlpha");
 }
 
-int CBaseBack::RunActionList(const wchar_t*, int, const SActionInfo*, int) {
-    LogNotBuilt(L"CBaseBack::RunActionList");
-    return 0;
-}
 
 // ---- developer commands
 

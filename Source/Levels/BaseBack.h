@@ -127,7 +127,11 @@ public:
     virtual void SetTriangleVisibleNoSave(const wchar_t* name, int value);
     // Model map, then trigger map.
     virtual void ResetObjectTransform(const wchar_t* name);
+    // Starts a fade of the entry ("alpha+" / "alpha1+" / "alpha2+" in, "alpha-" / "alpha1-" / "alpha2-" out,
+    // "_" and the time in seconds); drops its earlier fade first.
     virtual void AnimateAlpha(int index, const wchar_t* spec);
+    // Runs the entries' fades; alphaScale multiplies the faded alpha.
+    virtual void UpdateListedAlpha(float dt, float alphaScale);
 
     // ---- saved state in the current profile (a region's records live in its parent's group)
     virtual SBaseSaveInfo* GetSaveRecord();
@@ -208,7 +212,9 @@ public:
     virtual void SetCameraObjectsAlpha(float alpha);
     // Puts the scene matrix on the camera-following objects.
     virtual void ApplyCameraTransform();
-    virtual int SetListAlpha(const wchar_t* kind, const wchar_t* key, const wchar_t* name);
+    // Makes an object transparent and lists it ("object" by model name, "simple" or "complex" by table
+    // prefix and name); a listed triple is left alone.
+    virtual void SetListAlpha(const wchar_t* kind, const wchar_t* key, const wchar_t* name);
     virtual void UpdateComplexPieces();
 
     // ---- glints and highlights
@@ -243,8 +249,28 @@ public:
     virtual int RefreshObjects(int);
     virtual std::wstring GetXmlFileName();
 
-    // ---- action lists
+    // ---- action lists (phase 0 run, 1 query, 2 run at once without sounds, 4 evaluate only)
+    // The entry point of events; this form runs the scene's own list.
+    virtual int FireEvent(const wchar_t* name, int phase, const SActionInfo* probe, int mask);
+    // One if-block: 1 when all its conditions held (it ran), 0 otherwise.
+    virtual int RunActionEntry(SActionListEntry& entry, SNamedActionList& list, int* result, int phase,
+                               const SActionInfo* probe, int mask);
+    // A combination no table knows holds.
+    virtual bool CheckCondition(const SConditionInfo& condition, SNamedActionList& list);
+    // RunActionEntry while the list's use counter is above 1.
+    virtual int RunActionEntryRef(SActionListEntry& entry, SNamedActionList& list, int* result, int phase,
+                                  const SActionInfo* probe, int mask);
+    // Only "RefQual"/"RefNoQual" can hold.
+    virtual bool CheckRefCondition(const SConditionInfo& condition, SNamedActionList& list);
     virtual int RunActionList(const wchar_t* name, int phase, const SActionInfo* probe, int mask);
+    virtual bool HasActionList(const wchar_t* name);
+    virtual bool IsDelayQueueEmpty();
+    // Executes one action (delayed in phase 0 when its time is above 0); 1.
+    virtual int RunAction(const SActionInfo& action, int phase);
+    // Counts the delayed actions down and runs the due ones, most overdue first.
+    virtual void UpdateDelayedActions(float dt);
+    // Runs the delayed actions at once (phase 2), shortest wait first; waits of 10000 s or more are dropped.
+    virtual void FlushDelayedActions();
 
     // ---- task objects (the story's "Open", "OpenAlwaysPick", "Delete" and "Visible")
     virtual void OpenSimpleObject(const wchar_t* prefix, const wchar_t* name, const wchar_t* source, int alwaysPick);
@@ -292,6 +318,29 @@ public:
     // The story step is over or undone: the scene's saved record goes.
     virtual void EndEpisode(const wchar_t* episode);
     virtual void UndoEpisode(const wchar_t* episode);
+
+    // ---- mode queue (skip nonzero finishes every mode that honours it at once) and fades
+    void QueueMode(int mode, int skip);
+    void FinishMode(int skip);
+    virtual void StartFrontMode(int skip);
+    virtual void EndFrontMode(int skip);
+    // The front mode, or 0.
+    int GetActiveMode() const { return modeQueue.empty() ? 0 : modeQueue.front(); }
+    bool IsHintMode() const { return GetActiveMode() == 13; }
+    bool IsIdle() const { return modeQueue.empty() && busyCount == 0; }
+    bool CanOpenMenu() const { return busyCount == 0; }
+    // Queues the item window for an item once; false when it is already queued.
+    bool QueuePredmetMenu(const wchar_t* item);
+    // Counts the front pause down and fires its list when it runs out.
+    virtual void UpdateTimedEventMode(float dt);
+    virtual void FinishAll();
+    virtual void FinishAllB(const wchar_t* name);
+    void StartOverlayFadeIn(float maxAlpha);
+    void StartOverlayFadeOut(float hold);
+    void UpdateOverlayFade(float dt);
+    void StartFade2In();
+    void StartFade2Out();
+    void UpdateFade2(float dt);
 
     // Sound while the game is paused under a menu; nothing here.
     virtual void UpdatePausedSounds(float dt);
@@ -347,6 +396,7 @@ public:
     float cameraSpeed = 0.0f;
     int32_t turnFlag = 0;
     std::vector<SAlphaListEntry> alphaList;
+    std::vector<SAlphaFade> alphaFades;
     kvrgame::CStaticObject3D* fadeQuad = nullptr;
     int32_t fadeState = 0;
     float fadeAlpha = 0.0f;
@@ -354,6 +404,8 @@ public:
     kvrgame::CGManagerAmbientSound* ambientManager = nullptr;
     kvrgame::CGManagerSound* effectsManager = nullptr;
     std::vector<SActionInfo> delayQueue;
+    std::vector<SPauseEntry> pauseQueue;
+    std::vector<SDialogEntry> dialogQueue;
     std::wstring hintObjectName;
     CHintMenu* hintBox = nullptr;
     std::wstring regionToOpen;
@@ -374,6 +426,8 @@ public:
     int32_t wrongItemFlag = 0;
     // Entries to show at full alpha at the next start.
     std::vector<SListedObject> listedObjects;
+    // Lists running inside lists; bounded so that lists firing each other end.
+    int32_t listDepth = 0;
 
 protected:
     // The first-start companions: effect objects and the form; 0 when the form fails.

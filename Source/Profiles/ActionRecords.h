@@ -27,6 +27,20 @@ struct SActionInfo {
         time = 0.0f;
         key_tips.clear();
     }
+    // Field by field against the probe, each field only when its mask bit is set (0x1 verb, 0x2 kind,
+    // 0x4..0x20 par1..par4, 0x40..0x200 par_i1..par_i4, 0x400..0x1000 par_f1..par_f3, 0x2000 time,
+    // 0x4000 key_tips); true when no bit is set.
+    bool IsEqual(const SActionInfo& probe, int mask) const {
+        auto differs = [mask](int bit, bool same) { return (mask & bit) && !same; };
+        return !(differs(0x1, verb == probe.verb) || differs(0x2, kind == probe.kind) ||
+                 differs(0x4, par1 == probe.par1) || differs(0x8, par2 == probe.par2) ||
+                 differs(0x10, par3 == probe.par3) || differs(0x20, par4 == probe.par4) ||
+                 differs(0x40, par_i1 == probe.par_i1) || differs(0x80, par_i2 == probe.par_i2) ||
+                 differs(0x100, par_i3 == probe.par_i3) || differs(0x200, par_i4 == probe.par_i4) ||
+                 differs(0x400, par_f1 == probe.par_f1) || differs(0x800, par_f2 == probe.par_f2) ||
+                 differs(0x1000, par_f3 == probe.par_f3) || differs(0x2000, time == probe.time) ||
+                 differs(0x4000, key_tips == probe.key_tips));
+    }
     bool operator==(const SActionInfo&) const = default;
 };
 

@@ -61,9 +61,8 @@ public:
     void AnimateAlpha(int index, const wchar_t* spec) override {
         calls.push_back(L"AnimateAlpha " + std::to_wstring(index) + L" " + spec);
     }
-    int SetListAlpha(const wchar_t* kind, const wchar_t* key, const wchar_t* name) override {
+    void SetListAlpha(const wchar_t* kind, const wchar_t* key, const wchar_t* name) override {
         calls.push_back(std::wstring(L"SetListAlpha ") + kind + L" " + key + L" " + name);
-        return 1;
     }
     int RunActionList(const wchar_t* name, int, const SActionInfo*, int) override {
         calls.push_back(std::wstring(L"Run ") + name);
