@@ -56,7 +56,9 @@ test)
     build default
     ctest --preset default -j "$(jobs)" --timeout 900
     build asan
-    ctest --preset asan -j "$(jobs)" --timeout 900
+    # The leak checker's thread tracer can crash at exit while the software GL driver's threads wind down
+    # ("Tracer caught signal 11"); a case is run once more before it counts as failed.
+    ctest --preset asan -j "$(jobs)" --timeout 900 --repeat until-pass:2
     ;;
 *)
     echo "usage: $0 run|test" >&2
