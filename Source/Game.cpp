@@ -987,7 +987,7 @@ void CGame::EnterScreen(EScreen screen) {
     case SCREEN_MENU_PASSAGE:
         if (g_mainMenu) {
             g_mainMenu->Refresh();
-            g_mainMenu->LoadObjects();
+            g_mainMenu->StartIntro();
             g_mainMenu->UpdateBackground(0.0f, nullptr);
         }
         break;

@@ -1,11 +1,53 @@
 #include "GameFactory.h"
 
+#include "Interface/AllMorphMenu.h"
+#include "Interface/EscMenu.h"
+#include "Interface/ExitMenu.h"
+#include "Interface/PlayMenu.h"
+#include "Interface/SelectDifficulty.h"
+#include "Interface/UserDeleteMenu.h"
+#include "Interface/UserExistMenu.h"
+#include "Interface/UserMenu.h"
+#include "Interface/UserNameMenu.h"
+#include "Interface/UserNameMenuMnogo.h"
+#include "Interface/WallpaperMenu.h"
+#include "Interface/WarningMenu.h"
+#include "Interface/WinMenu.h"
 #include "Logic/Logic.h"
 
 CShellLogic* CGameFactory::CreateLogic(kvrgame::CGameCore*) {
     return new CLogic();
 }
 
-CShellMenu* CGameFactory::CreateMenu(EShellMenu, kvrgame::CGameCore*) {
-    return nullptr;
+CShellMenu* CGameFactory::CreateMenu(EShellMenu which, kvrgame::CGameCore* core) {
+    switch (which) {
+    case MENU_USER:
+        return new CUserMenu(core);
+    case MENU_USER_NAME:
+        return new CUserNameMenu(core);
+    case MENU_USER_DELETE:
+        return new CUserDeleteMenu(core);
+    case MENU_USER_EXIST:
+        return new CUserExistMenu(core);
+    case MENU_USER_NAME_MNOGO:
+        return new CUserNameMenuMnogo(core);
+    case MENU_SELECT_DIFFICULTY:
+        return new CSelectDifficultyMenu(core);
+    case MENU_ESC:
+        return new CEscMenu(core);
+    case MENU_EXIT:
+        return new CExitMenu(core);
+    case MENU_PLAY:
+        return new CPlayMenu(core);
+    case MENU_WARNING:
+        return new CWarningMenu(core);
+    case MENU_WIN:
+        return new CWinMenu(core);
+    case MENU_WALLPAPER:
+        return new CWallpaperMenu(core);
+    case MENU_ALL_MORPH:
+        return new CAllMorphMenu(core);
+    default:
+        return nullptr;
+    }
 }

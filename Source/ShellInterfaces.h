@@ -55,7 +55,7 @@ public:
     // The background scene and the passage from the loading screen; 0 once the passage is over.
     virtual int UpdateBackground(float dt, kvrgame::CMouseCursor* cursor) = 0;
     virtual void Refresh() = 0;
-    virtual void LoadObjects() = 0;
+    virtual void StartIntro() = 0;
     virtual void ShowGreeting() = 0;
 };
 

@@ -34,6 +34,10 @@ void CGamePanel::SetComplexHog(const wchar_t*) {
     LogNotBuilt(L"CGamePanel::SetComplexHog");
 }
 
+void CGamePanel::SetRechargePeriods() {
+    LogNotBuilt(L"CGamePanel::SetRechargePeriods");
+}
+
 CGamePanel* GetGamePanel() {
     return dynamic_cast<CGamePanel*>(g_gamePanel.get());
 }

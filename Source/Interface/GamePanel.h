@@ -16,6 +16,8 @@ public:
     virtual kvrgame::CStaticObject3D* GetDirka();
     // Builds the panel's list of parts of a hidden-object item.
     virtual void SetComplexHog(const wchar_t* name);
+    // The recharge periods of the panel's buttons for the chosen difficulty.
+    virtual void SetRechargePeriods();
 };
 
 // The game panel among the interface objects; null while there is none.

@@ -18,6 +18,8 @@
 #include "KVRGame/VideoObject3D.h"
 #include "Levels/BaseBack.h"
 #include "LoadProgress.h"
+#include "Objects/MaxAnim.h"
+#include "Objects/ROMoveSpline.h"
 #include "Sparkwork/source/ParticleEffect.h"
 #include "Xml/XmlUtil.h"
 
@@ -306,7 +308,7 @@ constexpr SEffectRow kEffectRows[] = {
     {L"BLESK", nullptr, 0, L"Load object blesk name = %s"},
     {L"ROTATE", nullptr, 0, L"%s"}, // never created: the entry stays empty, nothing is logged
     {L"KACHANIE", nullptr, 0, L"Load object kachanie name = %s"},
-    {L"MOVE_SPLINE", nullptr, ROW_MODEL_LIST, L"Load object move spline name = %s"},
+    {L"MOVE_SPLINE", Create<CROMoveSpline>, ROW_MODEL_LIST, L"Load object move spline name = %s"},
     {L"ANIM_TEXTURE_LOOP", nullptr, 0, L"Load object ROAnimTextureLoop name = %s"},
     {L"ROBLIKI", nullptr, 0, L"Load object ROBliki name = %s"},
     {L"MODEL_ANIMATOIN_LIST", nullptr, 0, L"Load object ROModelAnimatoinList name = %s"},
@@ -318,7 +320,7 @@ constexpr SEffectRow kEffectRows[] = {
     {L"FIRE_PART", nullptr, 0, L"Load object FirePart name = %s"},
     {L"PLAVAET", nullptr, 0, L"Load object ROPlavaet name = %s"},
     {L"LISTOPAD", nullptr, 0, L"Load object ROListopad name = %s"},
-    {L"MAX_ANIM", nullptr, 0, L"Load object MaxAnim name = %s"},
+    {L"MAX_ANIM", Create<CMaxAnim>, 0, L"Load object MaxAnim name = %s"},
     {L"VIDEO_OBJ", Create<kvrgame::CVideoObject3D>, ROW_RENDER2D, L"Load object video name = %s"},
     {L"PARTICLE_EFFECT", Create<Sparkwork::CParticleEffect>, ROW_RENDER2D, L"Load object video name = %s"},
     {L"MORFING", nullptr, ROW_MODEL_LIST, L"Load object morfing name = %s"},

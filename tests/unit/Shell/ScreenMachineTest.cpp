@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         SEnterCase{6, 14, 14, {"userExist.Show(0)"}}, SEnterCase{11, 23, 23, {"saveOptions.Show(0)"}},
         SEnterCase{8, 10, 10, {"esc.Show(0)"}}, SEnterCase{10, 95, 8, {"logic.ExitToMenu"}},
         SEnterCase{10, 96, 8, {"logic.ResumeFromMenu"}}, SEnterCase{10, 102, 8, {"extras.Show(1)"}},
-        SEnterCase{100, 16, 16, {"main.Refresh", "main.LoadObjects", "main.UpdateBackground"}},
+        SEnterCase{100, 16, 16, {"main.Refresh", "main.StartIntro", "main.UpdateBackground"}},
         SEnterCase{10, 0, 0, {"logic.SaveProgress", "main.Refresh"}},
         SEnterCase{8, 0, 0, {"logic.SaveProgress", "main.Refresh"}}, SEnterCase{5, 0, 0, {"main.Refresh"}},
         SEnterCase{0, 9, 9, {}}));

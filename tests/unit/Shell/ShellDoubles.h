@@ -124,7 +124,7 @@ public:
         return backgroundResult;
     }
     void Refresh() override { Journal().Add("main.Refresh"); }
-    void LoadObjects() override { Journal().Add("main.LoadObjects"); }
+    void StartIntro() override { Journal().Add("main.StartIntro"); }
     void ShowGreeting() override { Journal().Add("main.ShowGreeting"); }
 };
 

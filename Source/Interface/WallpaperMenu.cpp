@@ -1,0 +1,7 @@
+#include "Interface/WallpaperMenu.h"
+
+#include "Game.h"
+
+CWallpaperMenu* GetWallpaperMenu() {
+    return dynamic_cast<CWallpaperMenu*>(g_wallpaperMenu.get());
+}

@@ -1,0 +1,7 @@
+#include "Interface/WinMenu.h"
+
+#include "Game.h"
+
+CWinMenu* GetWinMenu() {
+    return dynamic_cast<CWinMenu*>(g_winMenu.get());
+}
