@@ -3,6 +3,7 @@
 #include "Interface/AllMorphMenu.h"
 #include "Interface/EscMenu.h"
 #include "Interface/ExitMenu.h"
+#include "Interface/MainMenu.h"
 #include "Interface/PlayMenu.h"
 #include "Interface/SelectDifficulty.h"
 #include "Interface/UserDeleteMenu.h"
@@ -21,6 +22,8 @@ CShellLogic* CGameFactory::CreateLogic(kvrgame::CGameCore*) {
 
 CShellMenu* CGameFactory::CreateMenu(EShellMenu which, kvrgame::CGameCore* core) {
     switch (which) {
+    case MENU_MAIN:
+        return new CMainMenu(core);
     case MENU_USER:
         return new CUserMenu(core);
     case MENU_USER_NAME:

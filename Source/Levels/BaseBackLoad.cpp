@@ -17,6 +17,7 @@
 #include "KVRGame/TriangleObject3D.h"
 #include "KVRGame/VideoObject3D.h"
 #include "Levels/BaseBack.h"
+#include "Levels/EffectRows.h"
 #include "LoadProgress.h"
 #include "Objects/MaxAnim.h"
 #include "Objects/ROMoveSpline.h"
@@ -273,21 +274,6 @@ int CBaseBack::LoadFormObjects(const wchar_t* formFile, const wchar_t* renderMod
 
 namespace {
 
-enum : unsigned {
-    ROW_RENDER2D = 1,   // the entry is drawn in 2D whether the load worked or not
-    ROW_KEEP_STATIC = 2, // the entry keeps its static-model flag
-    ROW_MODEL_LIST = 4,  // the object draws further scene models itself
-};
-
-using FCreateEffect = kvrgame::CBaseGeometryObject* (*)(kvrgame::CGameCore*);
-
-struct SEffectRow {
-    const wchar_t* type;
-    FCreateEffect create; // null: the class is not built yet
-    unsigned flags;
-    kvrcore::CWideFormat<const wchar_t*> failure; // logged with the object's name
-};
-
 template <class T> kvrgame::CBaseGeometryObject* Create(kvrgame::CGameCore* core) {
     return new T(core);
 }
@@ -336,6 +322,8 @@ const struct {
     {L"RPARTICLE_EFFECT", L"PARTICLE_EFFECT"},
 };
 
+} // namespace
+
 const SEffectRow* FindEffectRow(const std::wstring& type) {
     const wchar_t* name = type.c_str();
     for (const auto& a : kEffectAliases)
@@ -344,8 +332,6 @@ const SEffectRow* FindEffectRow(const std::wstring& type) {
         if (kvrcore::EqualsNoCase(name, row.type)) return &row;
     return nullptr;
 }
-
-} // namespace
 
 int CBaseBack::LoadAnimObjects(const wchar_t* animFile, const wchar_t*) {
     companionsLoaded = 1;

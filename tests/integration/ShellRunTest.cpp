@@ -93,7 +93,7 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
                                     L"Init. OK.",
                                     L"Init Load Progress. OK.",
                                     L"Game init [OK].",
-                                    L"Load main menu.",
+                                    L"Load options menu.",
                                     L"Load interface !!!",
                                     L"Start game.",
                                     L"Game Release Beg.",
@@ -105,13 +105,13 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     for (const auto& r : log.Records())
         if (at < std::size(order) && r.text == order[at]) ++at;
     ASSERT_EQ(at, std::size(order)) << "missing " << kvrcore::WideToUtf8(order[at]);
-    for (const wchar_t* fatal : {L"Load main menu.", L"Load interface !!!", L"Start game."})
+    for (const wchar_t* fatal : {L"Load options menu.", L"Load interface !!!", L"Start game."})
         EXPECT_TRUE(log.Has(fatal, kvrcore::EDebugMark::Error));
     // The engine loaded what this program has (the logo images included): no error before the stop.
     for (const auto& r : log.Records()) {
-        if (r.text == L"Load main menu.") break;
+        if (r.text == L"Load options menu.") break;
         if (r.mark == kvrcore::EDebugMark::Error &&
-            r.text != L"The interface object of Data\\Interface\\MainMenu.xml is not part of this program.")
+            r.text != L"The interface object of Data\\Interface\\OptionsMenu.xml is not part of this program.")
             ADD_FAILURE() << kvrcore::WideToUtf8(r.text);
     }
 

@@ -1,0 +1,29 @@
+#pragma once
+// The table of effect objects that scenes create by the `Type` names of their "_anim" files: one table for the
+// playable scenes and the main menu's background.
+#include <string>
+
+#include "KVRCore/WideFormat.h"
+
+namespace kvrgame {
+class CBaseGeometryObject;
+class CGameCore;
+} // namespace kvrgame
+
+enum : unsigned {
+    ROW_RENDER2D = 1,    // the entry is drawn in 2D whether the load worked or not
+    ROW_KEEP_STATIC = 2, // the entry keeps its static-model flag
+    ROW_MODEL_LIST = 4,  // the object draws further scene models itself
+};
+
+using FCreateEffect = kvrgame::CBaseGeometryObject* (*)(kvrgame::CGameCore*);
+
+struct SEffectRow {
+    const wchar_t* type;
+    FCreateEffect create; // null: the class is not built yet
+    unsigned flags;
+    kvrcore::CWideFormat<const wchar_t*> failure; // logged with the object's name
+};
+
+// The row of a type name (aliases taken, case ignored); null for an unknown name.
+const SEffectRow* FindEffectRow(const std::wstring& type);
