@@ -21,16 +21,6 @@ kvrcore::SModelData Quad(const std::wstring& name, float y = 0.0f, bool points =
     return m;
 }
 
-void AddModelFile(const std::wstring& file, std::vector<kvrcore::SModelData> models) {
-    kvrcore::SModelFileData data;
-    data.fileName = file;
-    data.models = std::move(models);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(kvrcore::WriteModelFile(data, bytes));
-    kvrcore::ClearModelFileCache();
-    kvrfile::CFileSystem::Instance().AddMemoryFile(file, std::move(bytes));
-}
-
 // Records which entry the picking chose.
 class CPickingBack : public CInterfaceBack {
 public:

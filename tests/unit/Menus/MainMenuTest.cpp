@@ -16,16 +16,6 @@
 namespace menutest {
 namespace {
 
-void AddModelFile(const std::wstring& file, std::vector<kvrcore::SModelData> models) {
-    kvrcore::SModelFileData data;
-    data.fileName = file;
-    data.models = std::move(models);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(kvrcore::WriteModelFile(data, bytes));
-    kvrcore::ClearModelFileCache();
-    kvrfile::CFileSystem::Instance().AddMemoryFile(file, std::move(bytes));
-}
-
 kvrcore::SModelData Model(const std::wstring& name, float x = 0.0f, bool points = false, int count = 1) {
     kvrcore::SModelData m;
     m.name = name;

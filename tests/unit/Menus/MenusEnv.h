@@ -13,6 +13,7 @@
 #include "Game.h"
 #include "GameContext.h"
 #include "KVRCore/InputSystem.h"
+#include "KVRCore/ModelWriter.h"
 #include "KVRCore/Random.h"
 #include "KVRCore/RenderSystem.h"
 #include "KVRCore/WindowSystem.h"
@@ -36,6 +37,17 @@ inline constexpr int kDikEscape = 0x01;
 
 inline long TestWndProc(kvrcore::KVRHWND hwnd, unsigned msg, uintptr_t w, intptr_t l) {
     return kvrcore::CWindowSystem::DefWindowProcW(hwnd, msg, w, l);
+}
+
+// A model file written into the in-memory files.
+inline void AddModelFile(const std::wstring& file, std::vector<kvrcore::SModelData> models) {
+    kvrcore::SModelFileData data;
+    data.fileName = file;
+    data.models = std::move(models);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(kvrcore::WriteModelFile(data, bytes));
+    kvrcore::ClearModelFileCache();
+    kvrfile::CFileSystem::Instance().AddMemoryFile(file, std::move(bytes));
 }
 
 inline void AddForm(const std::wstring& name, const std::string& xml) {

@@ -1,0 +1,185 @@
+// The menus on the real controller and window over the sample data, driven frame by frame with injected
+// mouse, key and text input: the first player is created on the first-name screen, then the exit dialog is
+// answered No (the background keeps moving) and Yes (the program quits and keeps the player).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "AppConfig.h"
+#include "Game.h"
+#include "GameApp.h"
+#include "GameFactory.h"
+#include "Interface/ExitMenu.h"
+#include "Interface/MainMenu.h"
+#include "Interface/UserNameMenu.h"
+#include "KVRCore/DebugLog.h"
+#include "KVRCore/InputSystem.h"
+#include "KVRCore/WindowSystem.h"
+#include "KVRFileSystem/FileSystem.h"
+#include "KVRGame/GameCore.h"
+#include "Platform/Platform.h"
+#include "Profiles/PlayerProfile.h"
+#include "WinMain.h"
+#include "unit/Platform/TestDir.h"
+#include "unit/Shell/ShellDoubles.h"
+
+namespace {
+
+const char kUser[] = "xdg/Orsolin Entertainment/Brindlecourt";
+constexpr int DIK_ESCAPE = 0x01;
+constexpr int kFrameGuard = 3000;
+
+// The program's main menu with a hook on every background frame.
+class CHookedMainMenu : public CMainMenu {
+public:
+    using CMainMenu::CMainMenu;
+    std::function<void()> onFrame;
+    int UpdateBackground(float dt, kvrgame::CMouseCursor* cursor) override {
+        if (onFrame) onFrame();
+        return CMainMenu::UpdateBackground(dt, cursor);
+    }
+};
+
+// The program's menus; doubles for the logic and the interface objects not built yet.
+class CMenusFactory : public CShellFactory {
+public:
+    std::function<void(CHookedMainMenu*)> onMain;
+    CShellLogic* CreateLogic(kvrgame::CGameCore* core) override { return doubles.CreateLogic(core); }
+    CShellMenu* CreateMenu(EShellMenu which, kvrgame::CGameCore* core) override {
+        if (which == MENU_MAIN) {
+            auto* main = new CHookedMainMenu(core);
+            if (onMain) onMain(main);
+            return main;
+        }
+        if (CShellMenu* menu = program.CreateMenu(which, core)) return menu;
+        return doubles.CreateMenu(which, core);
+    }
+
+private:
+    CGameFactory program;
+    shelltest::CFakeFactory doubles;
+};
+
+void Click(kvrcore::CInputSystem* input, int x, int y) {
+    input->InjectMouseMove(x, y);
+    input->InjectMouseButton(0, true, x, y);
+    input->InjectMouseButton(0, false, x, y);
+}
+
+void Key(kvrcore::CInputSystem* input, int dik) {
+    input->InjectKey(dik, true);
+    input->InjectKey(dik, false);
+}
+
+class MenusRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::chdir(KVR_GAMEDATA_DIR), 0);
+        dir.Write(std::string(kUser) + "/game.ini", "[Video]\nFullScreen=0\nWidth=1024\nHeight=768\n");
+    }
+    void TearDown() override {
+        kvrcore::ReleaseDebugSystem();
+        kvrfile::CFileSystem::Instance().Release();
+        g_config.Clear();
+        g_profile = CPlayerProfile();
+        CGame::SetFactory(nullptr);
+    }
+
+    kvrtest::CTestDir dir;
+    kvrtest::CKeepWorkingDir keep;
+    kvrtest::CScopedEnv xdg{"XDG_DATA_HOME", dir.Path("xdg")};
+};
+
+TEST_F(MenusRun, FirstPlayerThenExitDialogNoAndYes) {
+    CMenusFactory factory;
+    CGame::SetFactory(&factory);
+    g_startDir = kvrplatform::GetCurrentDir();
+    ASSERT_TRUE(g_config.LoadFromXml(L"DataLoc\\config.xml"));
+    g_userDataDir = dir.WPath(kUser);
+    g_startup = 1;
+    g_closePosted = 0;
+    kvrcore::CDebugCapture log;
+    auto app = std::make_unique<CGameApp>();
+    ASSERT_EQ(app->Init(L"game.ini"), 1);
+    ASSERT_EQ(app->InitGame(), 1);
+    g_startup = 0;
+    kvrcore::CWindowSystem* window = app->GetCore()->GetWindow();
+    kvrcore::CInputSystem* input = app->GetCore()->GetInput();
+
+    enum EStep { TYPE_NAME, PRESS_OK, GREETED, ASK_EXIT, ANSWER_NO, AFTER_NO, ASK_AGAIN, ANSWER_YES, DONE };
+    int step = TYPE_NAME, frames = 0, wait = 0;
+    bool sawFirstName = false;
+    std::wstring greeting;
+    float clockAfterNo[2] = {0, 0};
+    int clockFrames = 0;
+    factory.onMain = [&](CHookedMainMenu* main) {
+        main->onFrame = [&, main] {
+            if (++frames == kFrameGuard) window->PostClose();
+            CUserNameMenu* name = GetUserNameMenu();
+            CExitMenu* exit = GetExitMenu();
+            switch (step) {
+            case TYPE_NAME:
+                if (g_screen == SCREEN_NAME_FIRST && name && name->GetState() == MENU_STATE_IDLE) {
+                    sawFirstName = true;
+                    input->InjectText(L"Mira");
+                    step = PRESS_OK;
+                    wait = 2;
+                }
+                break;
+            case PRESS_OK:
+                if (--wait == 0) {
+                    Click(input, 416, 410);
+                    step = GREETED;
+                }
+                break;
+            case GREETED:
+                if (g_screen == SCREEN_MAIN_MENU && !g_exitDialogOpen) {
+                    greeting = main->GetChild(L"NameUser") ? main->GetChild(L"NameUser")->GetText() : L"";
+                    Key(input, DIK_ESCAPE);
+                    step = ASK_EXIT;
+                }
+                break;
+            case ASK_EXIT:
+                if (g_exitDialogOpen && exit && exit->GetState() == MENU_STATE_IDLE) {
+                    Click(input, 616, 392);
+                    step = ANSWER_NO;
+                }
+                break;
+            case ANSWER_NO:
+                if (!g_exitDialogOpen) step = AFTER_NO;
+                break;
+            case AFTER_NO:
+                clockAfterNo[clockFrames] = main->GetIntroClock();
+                if (++clockFrames == 2) {
+                    Key(input, DIK_ESCAPE);
+                    step = ASK_AGAIN;
+                }
+                break;
+            case ASK_AGAIN:
+                if (g_exitDialogOpen && exit && exit->GetState() == MENU_STATE_IDLE) {
+                    Click(input, 416, 392);
+                    step = ANSWER_YES;
+                }
+                break;
+            default:
+                break;
+            }
+        };
+    };
+    app->Run();
+    app->ReleaseGame();
+    app->Release();
+    app.reset();
+
+    EXPECT_TRUE(sawFirstName) << "without players the name entry opens on the first-name screen";
+    EXPECT_EQ(greeting, L"Mira");
+    EXPECT_EQ(step, ANSWER_YES) << "the steps went through; frames " << frames;
+    EXPECT_LT(frames, kFrameGuard) << "the quit screen ended the loop";
+    EXPECT_LT(clockAfterNo[0], clockAfterNo[1]) << "after No the background still moves";
+    EXPECT_TRUE(std::filesystem::exists(dir.Path(std::string(kUser) + "/Users/Mira.dat")));
+    EXPECT_NE(dir.Read(std::string(kUser) + "/game.ini").find("PlayerName=Mira"), std::string::npos);
+}
+
+} // namespace
