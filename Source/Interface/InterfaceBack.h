@@ -97,6 +97,7 @@ public:
     virtual void SetObjectDepthTest(const std::wstring& name, int value);
     virtual void SetRender2DAll(int value);
     virtual void SetRender2D(int index, int value);
+    using kvrgame::CBaseObject::SetRender2D;
     virtual void SetRender2DByName(const std::wstring& name, int value);
     virtual void SetObjectSceneMatrix(const std::wstring& name, int value);
     virtual void SetAlphaAll(float alpha);

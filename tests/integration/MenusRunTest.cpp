@@ -13,7 +13,11 @@
 #include "GameFactory.h"
 #include "Interface/ExitMenu.h"
 #include "Interface/MainMenu.h"
+#include "Interface/UserDeleteMenu.h"
+#include "Interface/UserMenu.h"
 #include "Interface/UserNameMenu.h"
+#include "KVRGame/GUIList.h"
+#include "Profiles/ProfileManager.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/InputSystem.h"
 #include "KVRCore/WindowSystem.h"
@@ -180,6 +184,103 @@ TEST_F(MenusRun, FirstPlayerThenExitDialogNoAndYes) {
     EXPECT_LT(clockAfterNo[0], clockAfterNo[1]) << "after No the background still moves";
     EXPECT_TRUE(std::filesystem::exists(dir.Path(std::string(kUser) + "/Users/Mira.dat")));
     EXPECT_NE(dir.Read(std::string(kUser) + "/game.ini").find("PlayerName=Mira"), std::string::npos);
+}
+
+TEST_F(MenusRun, SecondPlayerIsCreatedPickedAndTheFirstDeleted) {
+    {
+        CProfileManager manager;
+        manager.SetBaseFolder(dir.WPath(kUser));
+        CPlayerProfile anna;
+        anna.name = L"Anna";
+        manager.SaveUser(anna);
+    }
+    CMenusFactory factory;
+    CGame::SetFactory(&factory);
+    g_startDir = kvrplatform::GetCurrentDir();
+    ASSERT_TRUE(g_config.LoadFromXml(L"DataLoc\\config.xml"));
+    g_userDataDir = dir.WPath(kUser);
+    g_startup = 1;
+    g_closePosted = 0;
+    kvrcore::CDebugCapture log;
+    auto app = std::make_unique<CGameApp>();
+    ASSERT_EQ(app->Init(L"game.ini"), 1);
+    ASSERT_EQ(app->InitGame(), 1);
+    g_startup = 0;
+    kvrcore::CWindowSystem* window = app->GetCore()->GetWindow();
+    kvrcore::CInputSystem* input = app->GetCore()->GetInput();
+
+    // Design points of the sample forms' buttons.
+    const int changeX = 512, changeY = 370, createX = 466, okListX = 361, deleteX = 571, listY = 520;
+    const int okX = 416, okY = 410;
+    int step = 0, frames = 0, settle = 0;
+    std::string iniAfterPick;
+    auto idle = [](CDialogMenu* m) { return m && m->GetState() == MENU_STATE_IDLE; };
+    auto select = [](const wchar_t* name) {
+        CUserMenu* list = GetUserMenu();
+        if (!list || !list->GetList()) return;
+        for (int i = 0; i < list->GetList()->GetCountItem(); ++i)
+            if (list->GetList()->GetItemText(i) == name) list->GetList()->SetSelectIndex(i);
+    };
+    // Each step waits for its screen and its menu at rest (and a few frames), then gives its input.
+    factory.onMain = [&](CHookedMainMenu* main) {
+        main->onFrame = [&] {
+            if (++frames == kFrameGuard) window->PostClose();
+            if (++settle < 3) return;
+            const int before = step;
+            switch (step) {
+            case 0: // the main menu: change player
+            case 4:
+                if (g_screen == SCREEN_MAIN_MENU) Click(input, changeX, changeY), ++step;
+                break;
+            case 1: // the list: create
+                if (g_screen == SCREEN_USER_LIST && idle(GetUserMenu())) Click(input, createX, listY), ++step;
+                break;
+            case 2: // the name entry: type and confirm
+                if (g_screen == SCREEN_NAME_NEW && idle(GetUserNameMenu())) {
+                    input->InjectText(L"Boris");
+                    ++step;
+                }
+                break;
+            case 3: // back on the list: pick the new player
+                if (g_screen == SCREEN_NAME_NEW) Click(input, okX, okY);
+                if (g_screen == SCREEN_USER_LIST && idle(GetUserMenu())) {
+                    select(L"Boris");
+                    Click(input, okListX, listY);
+                    step = 4;
+                }
+                break;
+            case 5: // the list again: delete the first player
+                if (g_screen == SCREEN_USER_LIST && idle(GetUserMenu())) {
+                    iniAfterPick = dir.Read(std::string(kUser) + "/game.ini");
+                    select(L"Anna");
+                    Click(input, deleteX, listY);
+                    ++step;
+                }
+                break;
+            case 6: // the question: yes
+                if (g_screen == SCREEN_DELETE_USER && idle(GetUserDeleteMenu())) Click(input, okX, okY), ++step;
+                break;
+            case 7:
+                if (g_screen == SCREEN_USER_LIST && idle(GetUserMenu())) {
+                    ++step;
+                    window->PostClose();
+                }
+                break;
+            default:
+                break;
+            }
+            if (step != before) settle = 0;
+        };
+    };
+    app->Run();
+    app->ReleaseGame();
+    app->Release();
+    app.reset();
+
+    EXPECT_EQ(step, 8) << "frames " << frames;
+    EXPECT_NE(iniAfterPick.find("PlayerName=Boris"), std::string::npos) << iniAfterPick;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path(std::string(kUser) + "/Users/Anna.dat")));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path(std::string(kUser) + "/Users/Boris.dat")));
 }
 
 } // namespace
