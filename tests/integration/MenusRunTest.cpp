@@ -11,7 +11,11 @@
 #include "Game.h"
 #include "GameApp.h"
 #include "GameFactory.h"
+#include "Interface/EscMenu.h"
 #include "Interface/ExitMenu.h"
+#include "Interface/GamePanel.h"
+#include "Interface/PlayMenu.h"
+#include "Interface/SelectDifficulty.h"
 #include "Interface/MainMenu.h"
 #include "Interface/UserDeleteMenu.h"
 #include "Interface/UserMenu.h"
@@ -46,12 +50,50 @@ public:
     }
 };
 
+// The logic double with a hook on every frame it runs (the game and the Esc menu over it).
+class CHookedLogic : public shelltest::CFakeLogic {
+public:
+    std::function<void()> onUpdate, onExitToMenu;
+    int Update(float dt, kvrgame::CMouseCursor* cursor) override {
+        if (onUpdate) onUpdate();
+        return CFakeLogic::Update(dt, cursor);
+    }
+    void ExitToMenu() override {
+        CFakeLogic::ExitToMenu();
+        if (onExitToMenu) onExitToMenu();
+    }
+};
+
+// The game panel as the difficulty menu sees it.
+class CPanelDouble : public shelltest::CFakeMenu, public CGamePanel {
+public:
+    explicit CPanelDouble(std::vector<int>& periods) : shelltest::CFakeMenu("panel"), periods(periods) {}
+    void SetRechargePeriods() override { periods.push_back(g_difficulty); }
+    std::vector<int>& periods; // the difficulty at each call; outlives the panel
+};
+
+// The program's difficulty menu with a hook on every frame it takes from the game.
+class CHookedDifficulty : public CSelectDifficultyMenu {
+public:
+    using CSelectDifficultyMenu::CSelectDifficultyMenu;
+    std::function<void()> onUpdate;
+    long Update(float dt, kvrgame::CMouseCursor* cursor) override {
+        if (onUpdate) onUpdate();
+        return CSelectDifficultyMenu::Update(dt, cursor);
+    }
+};
+
 // The program's menus; doubles for the logic and the interface objects not built yet.
 class CMenusFactory : public CShellFactory {
 public:
     std::function<void(CHookedMainMenu*)> onMain;
-    CShellLogic* CreateLogic(kvrgame::CGameCore* core) override { return doubles.CreateLogic(core); }
+    CHookedLogic* logic = nullptr;
+    std::vector<int> periods;
+    CHookedDifficulty* difficulty = nullptr;
+    CShellLogic* CreateLogic(kvrgame::CGameCore*) override { return logic = new CHookedLogic(); }
     CShellMenu* CreateMenu(EShellMenu which, kvrgame::CGameCore* core) override {
+        if (which == MENU_GAME_PANEL) return new CPanelDouble(periods);
+        if (which == MENU_SELECT_DIFFICULTY) return difficulty = new CHookedDifficulty(core);
         if (which == MENU_MAIN) {
             auto* main = new CHookedMainMenu(core);
             if (onMain) onMain(main);
@@ -281,6 +323,124 @@ TEST_F(MenusRun, SecondPlayerIsCreatedPickedAndTheFirstDeleted) {
     EXPECT_NE(iniAfterPick.find("PlayerName=Boris"), std::string::npos) << iniAfterPick;
     EXPECT_FALSE(std::filesystem::exists(dir.Path(std::string(kUser) + "/Users/Anna.dat")));
     EXPECT_TRUE(std::filesystem::exists(dir.Path(std::string(kUser) + "/Users/Boris.dat")));
+}
+
+TEST_F(MenusRun, PlayTheGameThenTheEscMenuAndTheDifficulty) {
+    {
+        CProfileManager manager;
+        manager.SetBaseFolder(dir.WPath(kUser));
+        CPlayerProfile anna;
+        anna.name = L"Anna";
+        manager.SaveUser(anna);
+    }
+    CMenusFactory factory;
+    CGame::SetFactory(&factory);
+    g_startDir = kvrplatform::GetCurrentDir();
+    ASSERT_TRUE(g_config.LoadFromXml(L"DataLoc\\config.xml"));
+    g_userDataDir = dir.WPath(kUser);
+    g_startup = 1;
+    g_closePosted = 0;
+    kvrcore::CDebugCapture log;
+    auto app = std::make_unique<CGameApp>();
+    ASSERT_EQ(app->Init(L"game.ini"), 1);
+    ASSERT_EQ(app->InitGame(), 1);
+    g_startup = 0;
+    kvrcore::CWindowSystem* window = app->GetCore()->GetWindow();
+    kvrcore::CInputSystem* input = app->GetCore()->GetInput();
+
+    enum EStep { PLAY, MAIN_STORY, IN_GAME, ESC_CONTINUE, BACK_IN_GAME, DIFFICULTY, CASUAL, AGAIN_IN_GAME,
+                 ESC_EXIT, BACK_TO_MENU, DONE };
+    int step = PLAY, frames = 0, settle = 0;
+    std::vector<int> screens;
+    auto note = [&] {
+        if (screens.empty() || screens.back() != g_screen) screens.push_back(g_screen);
+    };
+    auto advance = [&](int next) {
+        step = next;
+        settle = 0;
+    };
+    auto mainFrame = [&] {
+        if (++frames == kFrameGuard) window->PostClose();
+        note();
+        if (++settle < 3) return;
+        CPlayMenu* play = GetPlayMenu();
+        if (step == PLAY && g_screen == SCREEN_MAIN_MENU) {
+            Click(input, 512, 320);
+            advance(MAIN_STORY);
+        } else if (step == MAIN_STORY && play && play->GetVisible() && play->GetState() == MENU_STATE_IDLE) {
+            Click(input, 516, 300);
+            advance(IN_GAME);
+        } else if (step == BACK_TO_MENU && g_screen == SCREEN_MAIN_MENU) {
+            advance(DONE);
+            window->PostClose();
+        }
+    };
+    auto gameFrame = [&] {
+        if (++frames == kFrameGuard) window->PostClose();
+        note();
+        if (++settle < 3) return;
+        CEscMenu* esc = GetEscMenu();
+        CSelectDifficultyMenu* difficulty = GetSelectDifficultyMenu();
+        switch (step) {
+        case CASUAL: // the dialog has closed: the logic runs again
+            advance(AGAIN_IN_GAME);
+            break;
+        case IN_GAME:
+        case BACK_IN_GAME:
+        case AGAIN_IN_GAME:
+            if (g_screen != SCREEN_GAME) break;
+            if (step == BACK_IN_GAME) {
+                // While the difficulty dialog is shown it takes the game's frames (the logic waits).
+                factory.difficulty->onUpdate = [&] {
+                    if (step == DIFFICULTY && GetSelectDifficultyMenu()->GetState() == MENU_STATE_IDLE) {
+                        Click(input, 416, 370);
+                        advance(CASUAL);
+                    }
+                };
+                if (difficulty) difficulty->Show();
+                advance(DIFFICULTY);
+            } else {
+                g_nextScreen = SCREEN_ESC_MENU; // the logic's answer to Esc
+                advance(step == IN_GAME ? ESC_CONTINUE : ESC_EXIT);
+            }
+            break;
+        case ESC_CONTINUE:
+            if (g_screen == SCREEN_ESC_MENU && esc && esc->GetState() == MENU_STATE_IDLE) {
+                Key(input, DIK_ESCAPE);
+                advance(BACK_IN_GAME);
+            }
+            break;
+        case ESC_EXIT:
+            if (g_screen == SCREEN_ESC_MENU && esc && esc->GetState() == MENU_STATE_IDLE) {
+                Click(input, 516, 440);
+                advance(BACK_TO_MENU);
+            }
+            break;
+        default:
+            break;
+        }
+    };
+    factory.onMain = [&](CHookedMainMenu* main) {
+        main->onFrame = mainFrame;
+        factory.logic->onUpdate = gameFrame;
+        factory.logic->onExitToMenu = [] { g_nextScreen = SCREEN_MAIN_MENU; }; // after its fade, the logic's
+    };
+    app->Run();
+    app->ReleaseGame();
+    app->Release();
+    app.reset();
+
+    EXPECT_EQ(step, DONE) << "frames " << frames;
+    EXPECT_EQ(g_difficulty, 1);
+    EXPECT_EQ(factory.periods, std::vector<int>{1}) << "Casual sets the panel's recharge periods";
+    // Main menu, game, Esc menu, back through the resume request into the game, Esc menu, exit to the menu.
+    const std::vector<int> expected = {SCREEN_MAIN_MENU, SCREEN_GAME, SCREEN_ESC_MENU,
+                                       SCREEN_GAME,      SCREEN_ESC_MENU, SCREEN_MAIN_MENU};
+    std::vector<int> seen;
+    for (int screen : screens)
+        if (screen == SCREEN_MAIN_MENU || screen == SCREEN_GAME || screen == SCREEN_ESC_MENU)
+            if (seen.empty() || seen.back() != screen) seen.push_back(screen);
+    EXPECT_EQ(seen, expected);
 }
 
 } // namespace
