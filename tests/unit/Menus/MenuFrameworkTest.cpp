@@ -3,6 +3,7 @@
 
 #include "Interface/EscMenu.h"
 #include "Interface/ExitMenu.h"
+#include "Interface/WinMenu.h"
 #include "KVRGame/StaticObject3D.h"
 #include "Menus/DialogMenu.h"
 #include "MenusEnv.h"
@@ -148,6 +149,29 @@ TEST_F(MenuFramework, ExitDialogEscAnswersNoAndClearsItsFlag) {
     EXPECT_EQ(g_pendingScreen, SCREEN_USER_LIST);
     EXPECT_EQ(g_nextScreen, SCREEN_USER_LIST);
     EXPECT_EQ(g_exitDialogOpen, 0);
+}
+
+TEST_F(MenuFramework, NoticeClosesOnlyByItsButtonAndOnlyHides) {
+    AddForm(L"Data\\Interface\\WinMenu.xml", kPlainForm);
+    CWinMenu menu(core.get());
+    ASSERT_EQ(menu.LoadFromFile(L"Data\\Interface\\WinMenu.xml"), 1);
+    EXPECT_EQ(menu.GetVisible(), 0);
+    menu.Show();
+    EXPECT_EQ(menu.GetVisible(), 1);
+    EXPECT_NEAR(menu.GetPosition2D().x, 616.0f, 0.01f);
+    RunUntilIdle(menu);
+    PressEsc();
+    menu.Update(0.05f, cursor.get());
+    EXPECT_EQ(menu.GetState(), MENU_STATE_IDLE);
+    g_pendingScreen = SCREEN_USER_LIST;
+    ClickAt(200, 120);
+    menu.Update(0.05f, cursor.get());
+    EXPECT_EQ(menu.GetState(), MENU_STATE_CLOSING);
+    EXPECT_EQ(runs, 0) << "the notice polls its button; no command runs";
+    NoInput();
+    RunUntilIdle(menu);
+    EXPECT_EQ(menu.GetVisible(), 0);
+    EXPECT_EQ(g_nextScreen, SCREEN_MAIN_MENU) << "no screen is requested";
 }
 
 TEST_F(MenuFramework, MissingQuadModelIsLoggedAndTheDialogStillWorks) {
