@@ -133,6 +133,32 @@ protected:
         CGame::SetFactory(nullptr);
     }
 
+    void AddPlayer(const std::wstring& name) {
+        CProfileManager manager;
+        manager.SetBaseFolder(dir.WPath(kUser));
+        CPlayerProfile p;
+        p.name = name;
+        manager.SaveUser(p);
+    }
+    // The application on the sample data with the factory's objects, up to its frame loop; null on failure.
+    std::unique_ptr<CGameApp> Start(CMenusFactory& factory) {
+        CGame::SetFactory(&factory);
+        g_startDir = kvrplatform::GetCurrentDir();
+        if (!g_config.LoadFromXml(L"DataLoc\\config.xml")) return nullptr;
+        g_userDataDir = dir.WPath(kUser);
+        g_startup = 1;
+        g_closePosted = 0;
+        auto app = std::make_unique<CGameApp>();
+        if (app->Init(L"game.ini") != 1 || app->InitGame() != 1) return nullptr;
+        g_startup = 0;
+        return app;
+    }
+    static void Run(std::unique_ptr<CGameApp> app) {
+        app->Run();
+        app->ReleaseGame();
+        app->Release();
+    }
+
     kvrtest::CTestDir dir;
     kvrtest::CKeepWorkingDir keep;
     kvrtest::CScopedEnv xdg{"XDG_DATA_HOME", dir.Path("xdg")};
@@ -140,17 +166,9 @@ protected:
 
 TEST_F(MenusRun, FirstPlayerThenExitDialogNoAndYes) {
     CMenusFactory factory;
-    CGame::SetFactory(&factory);
-    g_startDir = kvrplatform::GetCurrentDir();
-    ASSERT_TRUE(g_config.LoadFromXml(L"DataLoc\\config.xml"));
-    g_userDataDir = dir.WPath(kUser);
-    g_startup = 1;
-    g_closePosted = 0;
     kvrcore::CDebugCapture log;
-    auto app = std::make_unique<CGameApp>();
-    ASSERT_EQ(app->Init(L"game.ini"), 1);
-    ASSERT_EQ(app->InitGame(), 1);
-    g_startup = 0;
+    auto app = Start(factory);
+    ASSERT_NE(app, nullptr);
     kvrcore::CWindowSystem* window = app->GetCore()->GetWindow();
     kvrcore::CInputSystem* input = app->GetCore()->GetInput();
 
@@ -214,10 +232,7 @@ TEST_F(MenusRun, FirstPlayerThenExitDialogNoAndYes) {
             }
         };
     };
-    app->Run();
-    app->ReleaseGame();
-    app->Release();
-    app.reset();
+    Run(std::move(app));
 
     EXPECT_TRUE(sawFirstName) << "without players the name entry opens on the first-name screen";
     EXPECT_EQ(greeting, L"Mira");
@@ -229,25 +244,11 @@ TEST_F(MenusRun, FirstPlayerThenExitDialogNoAndYes) {
 }
 
 TEST_F(MenusRun, SecondPlayerIsCreatedPickedAndTheFirstDeleted) {
-    {
-        CProfileManager manager;
-        manager.SetBaseFolder(dir.WPath(kUser));
-        CPlayerProfile anna;
-        anna.name = L"Anna";
-        manager.SaveUser(anna);
-    }
+    AddPlayer(L"Anna");
     CMenusFactory factory;
-    CGame::SetFactory(&factory);
-    g_startDir = kvrplatform::GetCurrentDir();
-    ASSERT_TRUE(g_config.LoadFromXml(L"DataLoc\\config.xml"));
-    g_userDataDir = dir.WPath(kUser);
-    g_startup = 1;
-    g_closePosted = 0;
     kvrcore::CDebugCapture log;
-    auto app = std::make_unique<CGameApp>();
-    ASSERT_EQ(app->Init(L"game.ini"), 1);
-    ASSERT_EQ(app->InitGame(), 1);
-    g_startup = 0;
+    auto app = Start(factory);
+    ASSERT_NE(app, nullptr);
     kvrcore::CWindowSystem* window = app->GetCore()->GetWindow();
     kvrcore::CInputSystem* input = app->GetCore()->GetInput();
 
@@ -314,10 +315,7 @@ TEST_F(MenusRun, SecondPlayerIsCreatedPickedAndTheFirstDeleted) {
             if (step != before) settle = 0;
         };
     };
-    app->Run();
-    app->ReleaseGame();
-    app->Release();
-    app.reset();
+    Run(std::move(app));
 
     EXPECT_EQ(step, 8) << "frames " << frames;
     EXPECT_NE(iniAfterPick.find("PlayerName=Boris"), std::string::npos) << iniAfterPick;
@@ -326,25 +324,11 @@ TEST_F(MenusRun, SecondPlayerIsCreatedPickedAndTheFirstDeleted) {
 }
 
 TEST_F(MenusRun, PlayTheGameThenTheEscMenuAndTheDifficulty) {
-    {
-        CProfileManager manager;
-        manager.SetBaseFolder(dir.WPath(kUser));
-        CPlayerProfile anna;
-        anna.name = L"Anna";
-        manager.SaveUser(anna);
-    }
+    AddPlayer(L"Anna");
     CMenusFactory factory;
-    CGame::SetFactory(&factory);
-    g_startDir = kvrplatform::GetCurrentDir();
-    ASSERT_TRUE(g_config.LoadFromXml(L"DataLoc\\config.xml"));
-    g_userDataDir = dir.WPath(kUser);
-    g_startup = 1;
-    g_closePosted = 0;
     kvrcore::CDebugCapture log;
-    auto app = std::make_unique<CGameApp>();
-    ASSERT_EQ(app->Init(L"game.ini"), 1);
-    ASSERT_EQ(app->InitGame(), 1);
-    g_startup = 0;
+    auto app = Start(factory);
+    ASSERT_NE(app, nullptr);
     kvrcore::CWindowSystem* window = app->GetCore()->GetWindow();
     kvrcore::CInputSystem* input = app->GetCore()->GetInput();
 
@@ -425,10 +409,7 @@ TEST_F(MenusRun, PlayTheGameThenTheEscMenuAndTheDifficulty) {
         factory.logic->onUpdate = gameFrame;
         factory.logic->onExitToMenu = [] { g_nextScreen = SCREEN_MAIN_MENU; }; // after its fade, the logic's
     };
-    app->Run();
-    app->ReleaseGame();
-    app->Release();
-    app.reset();
+    Run(std::move(app));
 
     EXPECT_EQ(step, DONE) << "frames " << frames;
     EXPECT_EQ(g_difficulty, 1);
