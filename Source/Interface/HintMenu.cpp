@@ -13,6 +13,7 @@
 #include "KVRGame/ModelAnimationManager.h"
 #include "KVRGame/StaticObject3D.h"
 #include "KVRGame/TextManager.h"
+#include "Logic/StoryXml.h"
 #include "Xml/XmlUtil.h"
 
 namespace {
@@ -85,8 +86,8 @@ void CHintMenu::ReadHint(const TiXmlElement* element, SHintText& hint) const {
     kvrxml::AttrW(element, "ButtonCancel", hint.buttonCancel);
     kvrxml::AttrW(element, "ButtonClose", hint.buttonClose);
     if (text("CheckText", "CheckNameText", hint.checkText)) hint.checkOn = 1;
-    hint.textWidth = kvrxml::AttrFloat(element, "MaxLenghtText", hint.textWidth);
-    hint.titleWidth = kvrxml::AttrFloat(element, "MaxLenghtTitle", hint.titleWidth);
+    hint.textWidth = story::FiniteFloat(element, "MaxLenghtText", hint.textWidth, m_file);
+    hint.titleWidth = story::FiniteFloat(element, "MaxLenghtTitle", hint.titleWidth, m_file);
     hint.textWrap = kvrxml::AttrInt(element, "PerenosText", hint.textWrap);
     hint.titleWrap = kvrxml::AttrInt(element, "PerenosTitle", hint.titleWrap);
     kvrxml::AttrW(element, "SoundOpen", hint.soundOpen);
@@ -96,6 +97,7 @@ void CHintMenu::ReadHint(const TiXmlElement* element, SHintText& hint) const {
 bool CHintMenu::Load(const wchar_t* file) {
     Release();
     if (!m_core || !file) return false;
+    m_file = file;
     TiXmlDocument doc;
     if (!kvrxml::LoadDocument(doc, file)) {
         KVR_LOG_ERROR(L"Load info hint menu for xml %s", file);
@@ -163,13 +165,13 @@ void CHintMenu::LoadArrow(const TiXmlElement* arrow) {
             }
         }
     }
-    m_arrowLength = kvrxml::AttrFloat(arrow, "Width", m_arrowLength);
+    m_arrowLength = story::FiniteFloat(arrow, "Width", m_arrowLength, m_file);
     if (const TiXmlElement* move = kvrxml::FirstChildElementUpper(arrow, "Move")) {
         if (kvrxml::HasAttr(move, "Delta")) {
-            m_bobDelta = kvrxml::AttrFloat(move, "Delta", 0.0f);
+            m_bobDelta = story::FiniteFloat(move, "Delta", 0.0f, m_file);
             if (m_bobDelta != 0.0f) {
                 m_bobOn = 1;
-                m_bobSpeed = kvrxml::AttrFloat(move, "Speed", 0.0f);
+                m_bobSpeed = story::FiniteFloat(move, "Speed", 0.0f, m_file);
             }
         }
     }

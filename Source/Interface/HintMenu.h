@@ -108,6 +108,7 @@ private:
     void DropFront();
 
     kvrgame::CGameCore* m_core = nullptr;
+    std::wstring m_file;
     kvrcore::CRenderSystem* m_render = nullptr;
     std::unique_ptr<kvrgame::CGUIMessageBox> m_box;
 

@@ -4,8 +4,12 @@
 
 #include <cmath>
 
+#include "Game.h"
 #include "HintMapEnv.h"
+#include "Interface/Dnevnik.h"
 #include "Interface/HintMenu.h"
+#include "Interface/HintMenuHolder.h"
+#include "Interface/Map.h"
 #include "KVRGame/GUIMessageBox.h"
 
 using hinttest::CEnv;
@@ -286,7 +290,7 @@ TEST_F(HintMenus, AutoPlaceChoosesTheAnchorsByThePoint) {
     }
 }
 
-TEST_F(HintMenus, ArrowThatFailsIsLeftOut) {
+TEST_F(HintMenus, ArrowThatFailsIsLeftOutAndOddNumbersKeepTheDefaults) {
     fxtest::AddText(L"Data\\Interface\\HintMenu.xml",
                     HintXml(R"(<Arrow><Object3D NameModel="NoSuchModel"/><Move Delta="5"/></Arrow>)"));
     CHintMenu menu(env.core.get());
@@ -298,6 +302,52 @@ TEST_F(HintMenus, ArrowThatFailsIsLeftOut) {
     EXPECT_FALSE(menu.IsArrowShown());
     EXPECT_NEAR(menu.GetBox()->GetPosition3D().x, p.x, 1e-4f);
     menu.Render(); // draws the box alone
+
+    // Numbers that are not finite keep the defaults.
+    fxtest::AddText(L"Data\\Interface\\HintMenu.xml",
+                    HintXml(R"(<Arrow Width="1e999"><Object3D NameModel="Strelka"/><Move Delta="1e999" Speed="2"/></Arrow>)"));
+    ASSERT_TRUE(menu.Load(L"Data\\Interface\\HintMenu.xml"));
+    EXPECT_EQ(menu.GetArrowLength(), 50.0f);
+    ASSERT_EQ(menu.SelectHint(L"Info"), 1);
+    ASSERT_EQ(menu.ShowHint(p, 1, 1, 0, 0.0f, 0.0f, 1, 8), 1);
+    menu.Update(0.25f, nullptr);
+    EXPECT_EQ(menu.GetArrowPosition().z, p.z); // no bob
+}
+
+} // namespace
+
+namespace {
+
+// Any other interface object in the controller's places.
+class CDoubleMenu : public CShellMenu {
+public:
+    int LoadFromFile(const wchar_t*) override { return 1; }
+    long Update(float, kvrgame::CMouseCursor*) override { return 0; }
+    long Render() override { return 0; }
+    int GetVisible() override { return 0; }
+    void Show(int) override {}
+    long ReInit() override { return 0; }
+};
+
+TEST_F(HintMenus, AccessorsAnswerNullUnderADouble) {
+    g_hintMenus[1] = std::make_unique<CDoubleMenu>();
+    g_dnevnik = std::make_unique<CDoubleMenu>();
+    g_map = std::make_unique<CDoubleMenu>();
+    EXPECT_EQ(GetHintMenu(1), nullptr);
+    EXPECT_EQ(GetDnevnik(), nullptr);
+    EXPECT_EQ(GetMap(), nullptr);
+    auto holder = std::make_unique<CHintMenuHolder>(env.core.get());
+    CHintMenu* held = &holder->GetMenu();
+    EXPECT_EQ(holder->LoadFromFile(L"Data\\Interface\\HintMenu.xml"), 1);
+    EXPECT_EQ(holder->LoadFromFile(L"Data\\Interface\\NoSuchFile.xml"), 0);
+    g_hintMenus[1] = std::move(holder);
+    EXPECT_EQ(GetHintMenu(1), held);
+    EXPECT_EQ(GetHintMenu(3), nullptr);
+    EXPECT_EQ(GetHintMenu(-1), nullptr);
+    g_hintMenus[1].reset();
+    g_dnevnik.reset();
+    g_map.reset();
+    EXPECT_EQ(GetHintMenu(1), nullptr);
 }
 
 } // namespace
