@@ -15,22 +15,12 @@
 #include "KVRFileSystem/FileSystem.h"
 #include "KVRGame/GameCore.h"
 #include "KVRGame/TextManager.h"
-#include "Levels/BaseBack.h"
 #include "Logic/BaseEpisod.h"
 #include "Profiles/PlayerProfile.h"
 #include "unit/GameLayer/GameLayerEnv.h"
+#include "unit/Interface/HintMapEnv.h"
 
 namespace {
-
-class CSampleBack : public CBaseBack {
-public:
-    CSampleBack(kvrgame::CGameCore* core, const std::wstring& name, bool work) : CBaseBack(core), work(work) {
-        SetName(name + L".xml");
-    }
-    std::wstring GetXmlFileName() override { return L"Data\\Level\\" + GetName(); }
-    int HasHintTarget() override { return work ? 1 : 0; }
-    bool work;
-};
 
 class SampleWindows : public ::testing::Test {
 protected:
@@ -60,6 +50,14 @@ protected:
         }
         for (const auto& r : log.Records()) ADD_FAILURE() << kvrcore::WideToUtf8(r.text);
     }
+    // A frame of design drawing over a blue window.
+    void BeginFrame() {
+        render->SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+        render->SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(1.0f));
+        render->SetZEnable(0);
+        render->Begin();
+        render->Clear(0xFF0000FF);
+    }
     void TearDown() override {
         for (auto* owner : {&g_hintMenus[0], &g_hintMenus[1], &g_hintMenus[2], &g_dnevnik, &g_map}) owner->reset();
         for (CBaseBack* b : episode.backs) delete b;
@@ -77,10 +75,10 @@ TEST_F(SampleWindows, TheMapLeadsTheHintSearchThroughThePortals) {
     ASSERT_EQ(map->GetLocations().size(), 5u);
     g_profile.mapLocations = {L"Back_S1", L"Back_LR1", L"Back_LR1_reg_1", L"Back_FX1"};
     for (const wchar_t* name : {L"Back_S1", L"Back_LR1", L"Back_LR1_reg_1", L"Back_FX1"})
-        episode.backs.push_back(new CSampleBack(env.core.get(), name, false));
+        episode.backs.push_back(new hinttest::CWorkBack(env.core.get(), name, false));
     auto work = [&](int i) {
         for (size_t k = 0; k < episode.backs.size(); ++k)
-            static_cast<CSampleBack*>(episode.backs[k])->work = static_cast<int>(k) == i;
+            static_cast<hinttest::CWorkBack*>(episode.backs[k])->work = static_cast<int>(k) == i;
     };
     struct SCase {
         int current, work;
@@ -101,11 +99,7 @@ TEST_F(SampleWindows, TheMapLeadsTheHintSearchThroughThePortals) {
     // The map over a cleared window: the board covers it.
     map->OpenFromDiary(&episode);
     map->Animate(1.0f);
-    render->SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
-    render->SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(1.0f));
-    render->SetZEnable(0);
-    render->Begin();
-    render->Clear(0xFF0000FF);
+    BeginFrame();
     map->Render();
     EXPECT_NE(render->ReadPixel(900, 300) & 0xFFFFFFu, 0x0000FFu);
     render->End();
@@ -146,11 +140,7 @@ TEST_F(SampleWindows, AHintBoxDrawsOverTheWindow) {
     ASSERT_GT(r.width, 100.0f);
     ASSERT_GT(r.height, 40.0f);
 
-    render->SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
-    render->SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(1.0f));
-    render->SetZEnable(0);
-    render->Begin();
-    render->Clear(0xFF0000FF);
+    BeginFrame();
     hint->Render();
     // The box above the arrow, the arrow's tip at the point (312, 484), plain window elsewhere.
     const int cx = static_cast<int>((r.left + r.right) / 2);
@@ -163,8 +153,7 @@ TEST_F(SampleWindows, AHintBoxDrawsOverTheWindow) {
 
     // Closed: nothing of it is drawn.
     hint->Close(1, 0.0f);
-    render->Begin();
-    render->Clear(0xFF0000FF);
+    BeginFrame();
     hint->Render();
     EXPECT_EQ(render->ReadPixel(cx, static_cast<int>(r.top) + 4) & 0xFFFFFFu, 0x0000FFu);
     render->End();

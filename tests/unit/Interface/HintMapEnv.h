@@ -10,6 +10,7 @@
 #include "KVRCore/DebugLog.h"
 #include "KVRGame/GameSoundSystem.h"
 #include "KVRGame/TextManager.h"
+#include "Levels/BaseBack.h"
 #include "unit/GameLayer/GameLayerEnv.h"
 #include "unit/Objects/ObjectsEnv.h"
 #include "unit/Sound/WavMaker.h"
@@ -26,6 +27,18 @@ inline bool LogHolds(const kvrcore::CDebugCapture& log, const std::wstring& part
         if (r.text.find(part) != std::wstring::npos) return true;
     return false;
 }
+
+// A scene of an episode, known by its name: its logic file is "Data\Level\" + name + ".xml", and it has
+// something left to hint while work is set.
+class CWorkBack : public CBaseBack {
+public:
+    CWorkBack(kvrgame::CGameCore* core, const std::wstring& name, bool work) : CBaseBack(core), work(work) {
+        SetName(name + L".xml");
+    }
+    std::wstring GetXmlFileName() override { return L"Data\\Level\\" + GetName(); }
+    int HasHintTarget() override { return work ? 1 : 0; }
+    bool work;
+};
 
 class CEnv {
 public:

@@ -8,26 +8,12 @@
 #include "Interface/HintMenuHolder.h"
 #include "Interface/Map.h"
 #include "KVRGame/StaticObject3D.h"
-#include "Levels/BaseBack.h"
 #include "Logic/BaseEpisod.h"
 #include "Profiles/PlayerProfile.h"
 
 using hinttest::CEnv;
 
 namespace {
-
-// A scene of the episode: its logic file and whether it has something left to hint.
-class CTestBack : public CBaseBack {
-public:
-    CTestBack(kvrgame::CGameCore* core, const std::wstring& name, bool work) : CBaseBack(core), work(work) {
-        SetName(name + L".xml");
-        file = L"Data\\Level\\" + name + L".xml";
-    }
-    std::wstring GetXmlFileName() override { return file; }
-    int HasHintTarget() override { return work ? 1 : 0; }
-    std::wstring file;
-    bool work;
-};
 
 // The map's form around the given locations.
 std::string MapXml(const std::string& levels) {
@@ -88,7 +74,7 @@ protected:
         return *GetMap();
     }
     void AddBack(const std::wstring& name, bool work) {
-        episode.backs.push_back(new CTestBack(env.core.get(), name, work));
+        episode.backs.push_back(new hinttest::CWorkBack(env.core.get(), name, work));
     }
     void SetCurrent(const std::wstring& name) {
         for (CBaseBack* b : episode.backs)
