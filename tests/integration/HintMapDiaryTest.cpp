@@ -96,12 +96,18 @@ TEST_F(SampleWindows, TheMapLeadsTheHintSearchThroughThePortals) {
     map->SetCurrentLocationName(L"Data\\Level\\Back_FX1.xml"); // off the board
     EXPECT_EQ(g_profile.mapLocation, L"Back_LR1");
 
-    // The map over a cleared window: the board covers it.
+    // The map over a cleared window, in the yard with work left in the lighthouse room: the board covers the
+    // window, the room has its exclamation mark, the yard its footprint base over its marker.
+    g_profile.mapLocation = L"Back_S1";
+    work(1);
     map->OpenFromDiary(&episode);
     map->Animate(1.0f);
     BeginFrame();
     map->Render();
-    EXPECT_NE(render->ReadPixel(900, 300) & 0xFFFFFFu, 0x0000FFu);
+    EXPECT_EQ(render->ReadPixel(900, 300) & 0xFFFFFFu, 0xC8B088u);
+    EXPECT_EQ(render->ReadPixel(640, 275) & 0xFFFFFFu, 0xE03020u);
+    const uint32_t yard = render->ReadPixel(300 + 25, 470);
+    EXPECT_GT(yard & 0xFF, (yard >> 16) & 0xFF) << std::hex << yard; // blue over the warm board
     render->End();
 }
 
