@@ -150,7 +150,7 @@ void CHintMenu::LoadArrow(const TiXmlElement* arrow) {
     } else if (const TiXmlElement* anim = kvrxml::FirstChildElementUpper(arrow, "Animation3D")) {
         std::wstring fileAnim;
         kvrgame::CModelAnimationManager* manager = m_core->GetAnimModelManager();
-        if (kvrxml::AttrW(anim, "FileAnim", fileAnim) && manager && manager->LoadFile(fileAnim.c_str()) < 0)
+        if (kvrxml::AttrW(anim, "FileAnim", fileAnim) && manager && !manager->LoadFile(fileAnim.c_str()))
             KVR_LOG_WARNING(L"Hint menu: the arrow animation file %s did not load.", fileAnim.c_str());
         if (kvrxml::AttrW(anim, "NameAnim", m_animName)) {
             auto animation = std::make_unique<kvrgame::CModelAnimation3D>(m_core);

@@ -257,6 +257,31 @@ TEST_F(HintMenus, ArrowBobsBetweenItsBaseAndThePoint) {
     EXPECT_NEAR(menu.GetArrowPosition().z, p.z, 1e-3f);
 }
 
+TEST_F(HintMenus, AnimatedArrowLoopsWhereItPoints) {
+    fxtest::AddText(L"Data\\Interface\\ArrowAnim.xml",
+                    R"(<ModelAnimations><Animation Name="Strelka_anim" File="Data\Interface\HintTest.kvrm" Length="1">
+                       <Track Model="Strelka"><Key T="0"/><Key T="1" Y="5"/></Track></Animation></ModelAnimations>)");
+    fxtest::AddText(L"Data\\Interface\\HintMenu.xml",
+                    HintXml(R"(<Arrow><Animation3D FileAnim="Data\Interface\ArrowAnim.xml" NameAnim="Strelka_anim"/></Arrow>)"));
+    CHintMenu menu(env.core.get());
+    ASSERT_TRUE(menu.Load(L"Data\\Interface\\HintMenu.xml"));
+    ASSERT_TRUE(menu.HasArrow());
+    EXPECT_EQ(menu.GetArrowLength(), 50.0f);
+    ASSERT_EQ(menu.SelectHint(L"Info"), 1);
+    const Vec3f p{40.0f, 0.0f, 30.0f};
+    ASSERT_EQ(menu.ShowHint(p, 1, 1, 0, 0.0f, 0.0f, 2, 4), 1);
+    EXPECT_TRUE(menu.IsArrowShown());
+    EXPECT_NEAR(menu.GetArrowAngle(), kPi / 2, 1e-4f);
+    EXPECT_NEAR(menu.GetArrowPosition().x, p.x, 1e-4f);
+    EXPECT_NEAR(menu.GetBox()->GetPosition3D().x, p.x - 50.0f, 1e-3f);
+
+    // An animation the manager does not know is left out.
+    fxtest::AddText(L"Data\\Interface\\HintMenu.xml",
+                    HintXml(R"(<Arrow><Animation3D NameAnim="NoSuchAnim"/></Arrow>)"));
+    ASSERT_TRUE(menu.Load(L"Data\\Interface\\HintMenu.xml"));
+    EXPECT_FALSE(menu.HasArrow());
+}
+
 TEST_F(HintMenus, AutoPlaceChoosesTheAnchorsByThePoint) {
     struct SCase {
         const char* arrow;
