@@ -95,7 +95,13 @@ long CMap::LoadProperty(TiXmlElement* element, unsigned long flags) {
         }
         LoadLocation(level, flags);
     }
-    for (SMapLocation& location : m_locations) location.dataFile = L"Data\\Level\\" + location.name + L".xml";
+    for (SMapLocation& location : m_locations) {
+        location.dataFile = L"Data\\Level\\" + location.name + L".xml";
+        for (const auto& [name, portal] : location.neighbours)
+            if (FindLocation(name) < 0)
+                KVR_LOG_WARNING(L"Map: the location %s names the unknown neighbour %s.", location.name.c_str(),
+                                name.c_str());
+    }
     return result;
 }
 

@@ -86,9 +86,10 @@ protected:
 };
 
 TEST_F(Maps, LocationsReadWithDefaultsModelsAndTheirLimit) {
+    kvrcore::CDebugCapture warnings;
     CMap& map = LoadMap(R"(
   <Level Name="Back_S1"><Sosed Name="Back_LR1" Portal="S1_Door"/></Level>
-  <Level Name="Back_LR1"><Model Name="Back_LR1"/></Level>
+  <Level Name="Back_LR1"><Model Name="Back_LR1"/><Sosed Name="Nowhere" Portal="P"/></Level>
   <Level Name="Back_LR1_reg_1"><ParentBack Name="Back_LR1"/><InMap Value="0"/></Level>
   <Level Name="Back_B1"><Bonus Value="1"/></Level>
   <Level/>)");
@@ -109,6 +110,8 @@ TEST_F(Maps, LocationsReadWithDefaultsModelsAndTheirLimit) {
     EXPECT_EQ(l[4].name, L"");
     EXPECT_NE(map.GetModel(L"Map_back"), nullptr);
     EXPECT_EQ(map.GetModel(L"Alpha_sprava"), nullptr); // missing: left out
+    EXPECT_TRUE(warnings.Has(L"Map: the location Back_LR1 names the unknown neighbour Nowhere."));
+    EXPECT_TRUE(warnings.Has(L"Map: a location without a name."));
 
     std::string many;
     for (int i = 0; i < 105; ++i) many += "<Level Name=\"L" + std::to_string(i) + "\"/>";
