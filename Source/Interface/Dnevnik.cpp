@@ -172,13 +172,7 @@ long CDnevnik::Update(float dt, kvrgame::CMouseCursor* cursor) {
     }
     m_mapOpen = false;
 
-    CHintMenu* hint = GetHintMenu(0);
-    bool hintUp = false;
-    if (hint) {
-        unsigned flags = hint->Update(dt, cursor);
-        if ((flags & kHintClosed) && hint->IsChecked()) g_profile.tutorialHintsOn = 0;
-        hintUp = hint->IsShown() != 0;
-    }
+    const bool hintUp = UpdateFirstHintBox(dt, cursor);
 
     if (m_close && !hintUp && Clicked(m_close, dt, cursor)) {
         m_state = -1;
@@ -190,10 +184,7 @@ long CDnevnik::Update(float dt, kvrgame::CMouseCursor* cursor) {
             map->OpenFromDiary(m_episode);
             m_mapOpen = true;
         }
-        if (hintUp) {
-            if (hint->IsChecked()) g_profile.tutorialHintsOn = 0;
-            hint->Close(1, 0.0f);
-        }
+        if (hintUp) CloseFirstHintBox();
     }
     if (m_turn == 0 && !hintUp) {
         if (Clicked(m_left, dt, cursor)) {

@@ -1,6 +1,7 @@
 #include "Interface/HintMenuHolder.h"
 
 #include "Game.h"
+#include "Profiles/PlayerProfile.h"
 
 CHintMenuHolder::CHintMenuHolder(kvrgame::CGameCore* core) : m_menu(core) {}
 
@@ -36,4 +37,19 @@ CHintMenu* GetHintMenu(int index) {
     if (index < 0 || index >= 3) return nullptr;
     auto* holder = dynamic_cast<CHintMenuHolder*>(g_hintMenus[index].get());
     return holder ? &holder->GetMenu() : nullptr;
+}
+
+bool UpdateFirstHintBox(float dt, kvrgame::CMouseCursor* cursor) {
+    CHintMenu* hint = GetHintMenu(0);
+    if (!hint) return false;
+    unsigned flags = hint->Update(dt, cursor);
+    if ((flags & kHintClosed) && hint->IsChecked()) g_profile.tutorialHintsOn = 0;
+    return hint->IsShown() != 0;
+}
+
+void CloseFirstHintBox() {
+    CHintMenu* hint = GetHintMenu(0);
+    if (!hint) return;
+    if (hint->IsChecked()) g_profile.tutorialHintsOn = 0;
+    hint->Close(1, 0.0f);
 }

@@ -243,13 +243,7 @@ long CMap::Update(float dt, kvrgame::CMouseCursor* cursor) {
     m_footPhase -= std::floor(m_footPhase);
     if (m_state != 0) return 0;
 
-    CHintMenu* hint = GetHintMenu(0);
-    bool hintUp = false;
-    if (hint) {
-        unsigned flags = hint->Update(dt, cursor);
-        if ((flags & kHintClosed) && hint->IsChecked()) g_profile.tutorialHintsOn = 0;
-        hintUp = hint->IsShown() != 0;
-    }
+    const bool hintUp = UpdateFirstHintBox(dt, cursor);
 
     for (SMapLocation& location : m_locations) {
         if (!location.inMap || !location.opened || !location.shown || !location.trigger || !cursor) continue;
@@ -264,10 +258,7 @@ long CMap::Update(float dt, kvrgame::CMouseCursor* cursor) {
     }
 
     kvrcore::CInputSystem* input = m_core ? m_core->GetInput() : nullptr;
-    if (m_time > 2.0f && hintUp && input && input->IsButton(0, 4)) {
-        if (hint->IsChecked()) g_profile.tutorialHintsOn = 0;
-        hint->Close(1, 0.0f);
-    }
+    if (m_time > 2.0f && hintUp && input && input->IsButton(0, 4)) CloseFirstHintBox();
 
     if (!hintUp) {
         if (m_close) {
