@@ -14,6 +14,10 @@
 #include "Interface/WallpaperMenu.h"
 #include "Interface/WarningMenu.h"
 #include "Interface/WinMenu.h"
+#include "Interface/Dnevnik.h"
+#include "Interface/FormMenuHolder.h"
+#include "Interface/HintMenuHolder.h"
+#include "Interface/Map.h"
 #include "Logic/Logic.h"
 
 CShellLogic* CGameFactory::CreateLogic(kvrgame::CGameCore*) {
@@ -50,6 +54,14 @@ CShellMenu* CGameFactory::CreateMenu(EShellMenu which, kvrgame::CGameCore* core)
         return new CWallpaperMenu(core);
     case MENU_ALL_MORPH:
         return new CAllMorphMenu(core);
+    case MENU_HINT_1:
+    case MENU_HINT_2:
+    case MENU_HINT_3:
+        return new CHintMenuHolder(core);
+    case MENU_DNEVNIK:
+        return new TFormMenuHolder<CDnevnik>(core);
+    case MENU_MAP:
+        return new TFormMenuHolder<CMap>(core);
     default:
         return nullptr;
     }

@@ -74,3 +74,11 @@ void CBaseEpisod::MarkTasksChanged() {
 }
 
 void CBaseEpisod::ReservedHook(int) {}
+
+CBaseBack* CBaseEpisod::GetCurrentBack() {
+    return currentBack;
+}
+
+void CBaseEpisod::GetBacks(std::vector<CBaseBack*>& list) {
+    list = backs;
+}

@@ -43,6 +43,9 @@ public:
     virtual void MarkTasksChanged();
     // Told about an opened complex object listed for the camera (its first piece's entry); does nothing.
     virtual void ReservedHook(int index);
+    // The scene shown now (null when none); a copy of the episode's scene list.
+    virtual CBaseBack* GetCurrentBack();
+    virtual void GetBacks(std::vector<CBaseBack*>& list);
 
     int state = 0;
     int requestedState = 0;
