@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include "KVRCore/DebugLog.h"
+#include "KVRCore/InputSystem.h"
 #include "KVRCore/Random.h"
 #include "KVRCore/RenderSetingsManager.h"
 #include "KVRFileSystem/FileSystem.h"
 #include "KVRGame/GameCore.h"
 #include "KVRGame/ModelAnimation3D.h"
 #include "KVRGame/ModelAnimationManager.h"
+#include "KVRGame/MouseCursor.h"
 #include "KVRGame/StaticObject3D.h"
 #include "Levels/BaseBack.h"
 #include "Logic/Logic.h"
@@ -18,11 +20,13 @@
 #include "Objects/AnimTexture3D.h"
 #include "Objects/MaxAnim.h"
 #include "Objects/Morfing.h"
+#include "Objects/MoveQueue.h"
 #include "Objects/ROAnimModelLoop.h"
 #include "Objects/ROAnimTextureLoop.h"
 #include "Objects/ROModelAnimatoinList.h"
 #include "Profiles/PlayerProfile.h"
 #include "unit/GameLayer/GameLayerEnv.h"
+#include "unit/SparkworkDraw/DrawEnv.h"
 
 namespace {
 
@@ -169,6 +173,75 @@ TEST_F(EffectScene, EveryObjectLoadsAndTheClicksPlayThem) {
     Frames(*back, 40);
     EXPECT_EQ(water->GetPlayState(), CROAnimTextureLoop::STATE_PLAYING);
     EXPECT_EQ(back->UnLoad(3), 1);
+}
+
+// A seeded run of fixed frames (the door clicked after the first second) drawn once, against the golden
+// image's 16 x 16 block averages.
+TEST_F(EffectScene, SeededRunMatchesTheGoldenImage) {
+    kvrcore::GameRandom().SeedRand(5);
+    auto back = Enter(L"Back_FX1.xml");
+    for (int frame = 0; frame < 40; ++frame) {
+        if (frame == 20) back->FireEvent(L"mc_T_FX_Door", 0, nullptr, -1);
+        back->UpdateDelayedActions(0.05f);
+        back->UpdateObjects(0.05f);
+    }
+    kvrcore::CRenderSystem& render = *env.core->GetRender();
+    ASSERT_GE(render.Clear(0xFF000000), 0);
+    ASSERT_GE(render.Begin(), 0);
+    render.SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+    render.SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(render.GetWideKoef()));
+    render.SetTransformIdentity();
+    back->RenderObjects(0);
+    back->RenderObjects(1);
+    const std::vector<uint32_t> blocks = swdraw::Blocks(render);
+    render.End();
+    ASSERT_EQ(blocks.size(), 64u * 48u);
+
+    const std::string golden = std::string(KVR_TEST_DATA_DIR) + "/Effects/back_fx1_golden.txt";
+    if (std::getenv("KVR_UPDATE_GOLDEN"))
+        swdraw::WriteGolden(golden, blocks, 64, "the viewer scene Back_FX1 after a seeded run of 40 frames");
+    const std::vector<uint32_t> want = swdraw::ReadGolden(golden);
+    ASSERT_EQ(want.size(), blocks.size()) << golden;
+    int off = 0;
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (!swdraw::NearColor(blocks[i], want[i], 6)) {
+            ++off;
+            ADD_FAILURE() << "block " << i % 64 << ", " << i / 64 << ": "
+                          << swdraw::NearColor(blocks[i], want[i], 6).message();
+        }
+    EXPECT_EQ(off, 0);
+}
+
+// The program's cursor move queue moves the cursor through real frames: the points it sets hold against the
+// input of the next frame, and each signal is seen once.
+TEST_F(EffectScene, CursorMoveQueueMovesTheCursorThroughFrames) {
+    kvrgame::CMouseCursor cursor(env.core.get());
+    kvrcore::CInputSystem* input = env.core->GetInput();
+    input->InjectMouseMove(512, 384);
+    input->Update();
+    cursor.UpdatePosition();
+    g_cursorMoveQueue.Clear();
+    g_cursorMoveQueue.SetSpeed(1.0f);
+    g_cursorMoveQueue.Push(CMoveQueue::SMove(0, 100, 0, 50));
+    g_cursorMoveQueue.Push(CMoveQueue::SMove(1, 0, 0, 0));
+    g_cursorMoveQueue.Push(CMoveQueue::SMove(0, -100, 0, 0));
+    g_cursorMoveQueue.Push(CMoveQueue::SMove(1, 0, 0, 0));
+    int signals = 0;
+    std::vector<kvrmath::Vec3<float>> atSignal;
+    for (int frame = 0; frame < 60; ++frame) {
+        input->Update();
+        cursor.UpdatePosition();
+        g_cursorMoveQueue.Update(0.02f, &cursor);
+        if (CMoveQueue::IsFinished()) {
+            ++signals;
+            atSignal.push_back(cursor.GetPosition3D(1));
+        }
+    }
+    EXPECT_EQ(signals, 2);
+    ASSERT_EQ(atSignal.size(), 2u);
+    EXPECT_EQ(atSignal[0], kvrmath::Vec3<float>(100, 0, 50));
+    EXPECT_EQ(atSignal[1], kvrmath::Vec3<float>(-100, 0, 0));
+    EXPECT_EQ(g_cursorMoveQueue.GetCount(), 0u);
 }
 
 } // namespace
