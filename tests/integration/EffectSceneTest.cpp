@@ -202,14 +202,7 @@ TEST_F(EffectScene, SeededRunMatchesTheGoldenImage) {
         swdraw::WriteGolden(golden, blocks, 64, "the viewer scene Back_FX1 after a seeded run of 40 frames");
     const std::vector<uint32_t> want = swdraw::ReadGolden(golden);
     ASSERT_EQ(want.size(), blocks.size()) << golden;
-    int off = 0;
-    for (size_t i = 0; i < blocks.size(); ++i)
-        if (!swdraw::NearColor(blocks[i], want[i], 6)) {
-            ++off;
-            ADD_FAILURE() << "block " << i % 64 << ", " << i / 64 << ": "
-                          << swdraw::NearColor(blocks[i], want[i], 6).message();
-        }
-    EXPECT_EQ(off, 0);
+    EXPECT_EQ(swdraw::CountOffBlocks(blocks, want, 64, 6), 0);
 }
 
 // The program's cursor move queue moves the cursor through real frames: the points it sets hold against the

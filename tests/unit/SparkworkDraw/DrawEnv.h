@@ -156,6 +156,19 @@ inline std::vector<uint32_t> ReadGolden(const std::string& path) {
     return out;
 }
 
+// The blocks that differ from the golden ones by more than tol in a channel, each reported as a failure.
+inline int CountOffBlocks(const std::vector<uint32_t>& blocks, const std::vector<uint32_t>& want, int perRow,
+                          int tol) {
+    int off = 0;
+    for (size_t i = 0; i < blocks.size() && i < want.size(); ++i)
+        if (!NearColor(blocks[i], want[i], tol)) {
+            ++off;
+            ADD_FAILURE() << "block " << i % static_cast<size_t>(perRow) << ", " << i / static_cast<size_t>(perRow)
+                          << ": " << NearColor(blocks[i], want[i], tol).message();
+        }
+    return off;
+}
+
 // what: the picture, for the file's heading.
 inline void WriteGolden(const std::string& path, const std::vector<uint32_t>& blocks, int perRow,
                         const std::string& what) {

@@ -145,17 +145,9 @@ TEST_F(Draw, SeededSampleEffectsMatchTheGoldenImage) {
         swdraw::WriteGolden(golden, blocks, 32, "the seeded sample effects after 30 frames");
     const std::vector<uint32_t> want = swdraw::ReadGolden(golden);
     ASSERT_EQ(want.size(), blocks.size()) << golden;
-    int lit = 0, off = 0;
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        if (blocks[i] != 0) ++lit;
-        if (!swdraw::NearColor(blocks[i], want[i], 6)) {
-            ++off;
-            ADD_FAILURE() << "block " << i % 32 << ", " << i / 32 << ": "
-                          << swdraw::NearColor(blocks[i], want[i], 6).message();
-        }
-    }
-    EXPECT_GT(lit, 40) << "all three effects show";
-    EXPECT_EQ(off, 0);
+    EXPECT_GT(std::count_if(blocks.begin(), blocks.end(), [](uint32_t b) { return b != 0; }), 40)
+        << "all three effects show";
+    EXPECT_EQ(swdraw::CountOffBlocks(blocks, want, 32, 6), 0);
 }
 
 } // namespace
