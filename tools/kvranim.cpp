@@ -123,7 +123,8 @@ Vec3f PositionAt(const std::vector<SKey>& keys, int frame) {
     if (frame <= keys.front().frame) return keys.front().v;
     for (size_t i = 1; i < keys.size(); ++i) {
         if (frame > keys[i].frame) continue;
-        const float t = static_cast<float>(frame - keys[i - 1].frame) / static_cast<float>(keys[i].frame - keys[i - 1].frame);
+        const float t = static_cast<float>(frame - keys[i - 1].frame) /
+                        static_cast<float>(keys[i].frame - keys[i - 1].frame);
         return keys[i - 1].v + (keys[i].v - keys[i - 1].v) * t;
     }
     return keys.back().v;

@@ -135,8 +135,8 @@ TEST_F(EffectScene, EveryObjectLoadsAndTheClicksPlayThem) {
     CMaxAnim fromCache(env.core.get());
     ASSERT_EQ(fromCache.LoadAnimCache(CMaxAnim::CacheName(L"Data\\Anim\\lantern.xml", L"Lantern01")), 1);
     ASSERT_EQ(fromCache.GetFrameCount(), fromXml.GetFrameCount());
-    for (int i = 0; i < fromXml.GetFrameCount(); ++i) {
-        const SMaxAnimFrame &a = fromXml.GetFrames()[static_cast<size_t>(i)], &b = fromCache.GetFrames()[static_cast<size_t>(i)];
+    for (size_t i = 0; i < fromXml.GetFrames().size(); ++i) {
+        const SMaxAnimFrame &a = fromXml.GetFrames()[i], &b = fromCache.GetFrames()[i];
         EXPECT_EQ(a.Position, b.Position) << i;
         EXPECT_FLOAT_EQ(a.Alpha, b.Alpha) << i;
     }
@@ -197,12 +197,9 @@ TEST_F(EffectScene, SeededRunMatchesTheGoldenImage) {
     render.End();
     ASSERT_EQ(blocks.size(), 64u * 48u);
 
-    const std::string golden = std::string(KVR_TEST_DATA_DIR) + "/Effects/back_fx1_golden.txt";
-    if (std::getenv("KVR_UPDATE_GOLDEN"))
-        swdraw::WriteGolden(golden, blocks, 64, "the viewer scene Back_FX1 after a seeded run of 40 frames");
-    const std::vector<uint32_t> want = swdraw::ReadGolden(golden);
-    ASSERT_EQ(want.size(), blocks.size()) << golden;
-    EXPECT_EQ(swdraw::CountOffBlocks(blocks, want, 64, 6), 0);
+    EXPECT_EQ(swdraw::CompareWithGolden(blocks, std::string(KVR_TEST_DATA_DIR) + "/Effects/back_fx1_golden.txt", 64,
+                                        "the viewer scene Back_FX1 after a seeded run of 40 frames"),
+              0);
 }
 
 // The program's cursor move queue moves the cursor through real frames: the points it sets hold against the

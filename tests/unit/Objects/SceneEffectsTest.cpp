@@ -25,11 +25,15 @@ constexpr const char* kEntries[] = {"Door",     "Vase",     "Vase2", "Candle01",
 const char* const kEveryType = R"(<Objects>
   <Object Type="Max_Anim" NameObj="Door"><Properties NameModel="Door">
     <Anim FileAnim="Data\Anim\door.xml" NameAnim="Door01"/></Properties></Object>
-  <Object Type="animation3d" NameObj="Bird"><Properties NameModel="Bird" NameAnimXml="bird.xml" NameAnim="Fly"/></Object>
-  <Object Type="AnimTexture3D" NameObj="Torch"><Properties NameModel="Torch" BaseTexture="Data\Textures\Flame"/></Object>
+  <Object Type="animation3d" NameObj="Bird">
+    <Properties NameModel="Bird" NameAnimXml="bird.xml" NameAnim="Fly"/></Object>
+  <Object Type="AnimTexture3D" NameObj="Torch">
+    <Properties NameModel="Torch" BaseTexture="Data\Textures\Flame"/></Object>
   <Object Type="morfing" NameObj="Vase"><Properties NameModel="Vase" NameModel2="Vase2"/></Object>
-  <Object Type="Anim_Model_Loop" NameObj="Candle01"><Properties NameModel="Candle" CountKadr="3" CountKadrSek="6"/></Object>
-  <Object Type="anim_texture_loop" NameObj="Water"><Properties NameModel="Water" CountKadr="3" TextreName="Data\Textures\Wave" TextreName2=".png"/></Object>
+  <Object Type="Anim_Model_Loop" NameObj="Candle01">
+    <Properties NameModel="Candle" CountKadr="3" CountKadrSek="6"/></Object>
+  <Object Type="anim_texture_loop" NameObj="Water">
+    <Properties NameModel="Water" CountKadr="3" TextreName="Data\Textures\Wave" TextreName2=".png"/></Object>
   <Object Type="Model_Animatoin_List" NameObj="Cat"><Properties><Model NameModel="Cat" T1="3" T2="3"/>
     <Anim Name="Sit" File="Data\Animation\bird.xml"/><Anim Name="Wash" File="Data\Animation\bird.xml" Click="2"/>
     <Anim Name="Sit" File="Data\Animation\bird.xml"/></Properties></Object>

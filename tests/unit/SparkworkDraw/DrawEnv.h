@@ -181,6 +181,19 @@ inline void WriteGolden(const std::string& path, const std::vector<uint32_t>& bl
     }
 }
 
+// The blocks against a golden file (written first when KVR_UPDATE_GOLDEN is set): the number of blocks that
+// differ, each reported; a file of another size is a failure of its own.
+inline int CompareWithGolden(const std::vector<uint32_t>& blocks, const std::string& path, int perRow,
+                             const std::string& what, int tol = 6) {
+    if (std::getenv("KVR_UPDATE_GOLDEN")) WriteGolden(path, blocks, perRow, what);
+    const std::vector<uint32_t> want = ReadGolden(path);
+    if (want.size() != blocks.size()) {
+        ADD_FAILURE() << path << " holds " << want.size() << " blocks, the frame " << blocks.size();
+        return static_cast<int>(blocks.size());
+    }
+    return CountOffBlocks(blocks, want, perRow, tol);
+}
+
 class DrawFixture : public ::testing::Test {
 protected:
     // The window shows the 1024 x 768 design area at half scale.

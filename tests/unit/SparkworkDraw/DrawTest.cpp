@@ -140,14 +140,11 @@ TEST_F(Draw, SeededSampleEffectsMatchTheGoldenImage) {
     Render().End();
     ASSERT_EQ(blocks.size(), 32u * 24u);
 
-    const std::string golden = std::string(KVR_TEST_DATA_DIR) + "/Sparkwork/Draw/samples_golden.txt";
-    if (std::getenv("KVR_UPDATE_GOLDEN"))
-        swdraw::WriteGolden(golden, blocks, 32, "the seeded sample effects after 30 frames");
-    const std::vector<uint32_t> want = swdraw::ReadGolden(golden);
-    ASSERT_EQ(want.size(), blocks.size()) << golden;
     EXPECT_GT(std::count_if(blocks.begin(), blocks.end(), [](uint32_t b) { return b != 0; }), 40)
         << "all three effects show";
-    EXPECT_EQ(swdraw::CountOffBlocks(blocks, want, 32, 6), 0);
+    EXPECT_EQ(swdraw::CompareWithGolden(blocks, std::string(KVR_TEST_DATA_DIR) + "/Sparkwork/Draw/samples_golden.txt",
+                                        32, "the seeded sample effects after 30 frames"),
+              0);
 }
 
 } // namespace
