@@ -10,8 +10,6 @@
 #include "KVRCore/Text.h"
 #include "KVRGame/ParticleSystem.h"
 #include "Levels/EffectRows.h"
-#include "Objects/ROAnimModelLoop.h"
-#include "Objects/ROMoveSpline.h"
 #include "Xml/XmlUtil.h"
 
 namespace {
@@ -24,19 +22,6 @@ bool IsKnownInMenu(const std::wstring& type) {
     for (const wchar_t* name : kNotInMenu)
         if (kvrcore::EqualsNoCase(type, name)) return false;
     return true;
-}
-
-// The names of the scene models an effect object draws itself; false for a class that draws none.
-bool ModelNamesOf(kvrgame::CBaseGeometryObject* object, std::vector<std::wstring>& names) {
-    if (auto* spline = dynamic_cast<CROMoveSpline*>(object)) {
-        spline->GetModelNames(names);
-        return true;
-    }
-    if (auto* loop = dynamic_cast<CROAnimModelLoop*>(object)) {
-        loop->GetModelNames(names);
-        return true;
-    }
-    return false;
 }
 
 // A file attribute of the Level element; false (logged) when missing or longer than the format allows.
@@ -185,11 +170,11 @@ int CInterfaceBack::LoadAnimObjects(const wchar_t* animFile, const wchar_t* mode
             continue;
         }
         std::vector<std::wstring> names;
-        if ((row->flags & ROW_MODEL_LIST) && ModelNamesOf(object, names))
-            for (const std::wstring& n : names) {
-                const int drawn = GetObjectIndex(n);
-                if (drawn >= 0) m_entries[static_cast<size_t>(drawn)].ownModel = 0;
-            }
+        if ((row->flags & ROW_MODEL_LIST) && row->modelNames) row->modelNames(object, names);
+        for (const std::wstring& n : names) {
+            const int drawn = GetObjectIndex(n);
+            if (drawn >= 0) m_entries[static_cast<size_t>(drawn)].ownModel = 0;
+        }
     }
     return 1;
 }

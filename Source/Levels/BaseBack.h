@@ -35,6 +35,12 @@ namespace Sparkwork {
 class CParticleEffect;
 }
 
+// ---- effect objects the action interpreter drives
+class CMaxAnim;
+class CAnimObject3D;
+class CROAnimModelLoop;
+class CROModelAnimatoinList;
+
 // The developer view in which scenes draw only their pickable objects (0 at start, toggled by "hide").
 extern int g_hideFlag;
 
@@ -354,6 +360,22 @@ public:
     kvrgame::CBaseGeometryObject* GetGeometryObject(const wchar_t* name);
     Sparkwork::CParticleEffect* GetParticleEffect(const wchar_t* name);
 
+    // ---- effect objects: typed getters and the interpreter's cells for them
+    CMaxAnim* GetMaxAnim(const wchar_t* name);
+    CAnimObject3D* GetAnimObject3D(const wchar_t* name);
+    CROAnimModelLoop* GetAnimModelLoop(const wchar_t* name);
+    CROModelAnimatoinList* GetModelAnimatoinList(const wchar_t* name);
+    // Run and Stop cells of the effect objects, par1 naming the object.
+    void RunMaxAnim(const SActionInfo& action);
+    void StopMaxAnim(const SActionInfo& action);
+    void RunAnimation(const SActionInfo& action);
+    void StopAnimation(const SActionInfo& action);
+    void RunAnimModelLoop(const SActionInfo& action);
+    void StopAnimModelLoop(const SActionInfo& action);
+    void RunAnimationList(const SActionInfo& action);
+    // The player takes a ghost object: its morph starts and the panel counts it.
+    void StopMorf(const SActionInfo& action);
+
     // Companion file name: the logic file's drive, folder and base name, the suffix, then its extension.
     static std::wstring CompanionName(const std::wstring& logicFile, const wchar_t* suffix);
     // The entry of a model name, else of a trigger name; -1 when neither map has it.
@@ -437,6 +459,10 @@ protected:
     // The effect object of one "_anim" Object; the entry's earlier object is already gone.
     void CreateEffectObject(int index, const std::wstring& type, const std::wstring& nameObj,
                             TiXmlElement* properties);
+    // The model-list step of the factory: the scene stops drawing the models the effect object draws itself
+    // (names lists them).
+    void TakeOverModels(void (*names)(kvrgame::CBaseGeometryObject*, std::vector<std::wstring>&),
+                        kvrgame::CBaseGeometryObject* object);
     // Restores an entry's transform from its mesh and puts the scene matrix on it (engine object unless
     // form-bound, then trigger object).
     void PlaceEntry(SBackRenderObject& entry, int reload);

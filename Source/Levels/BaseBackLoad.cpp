@@ -19,7 +19,13 @@
 #include "Levels/BaseBack.h"
 #include "Levels/EffectRows.h"
 #include "LoadProgress.h"
+#include "Objects/AnimObject3D.h"
+#include "Objects/AnimTexture3D.h"
 #include "Objects/MaxAnim.h"
+#include "Objects/Morfing.h"
+#include "Objects/ROAnimModelLoop.h"
+#include "Objects/ROAnimTextureLoop.h"
+#include "Objects/ROModelAnimatoinList.h"
 #include "Objects/ROMoveSpline.h"
 #include "Sparkwork/source/ParticleEffect.h"
 #include "Xml/XmlUtil.h"
@@ -278,6 +284,10 @@ template <class T> kvrgame::CBaseGeometryObject* Create(kvrgame::CGameCore* core
     return new T(core);
 }
 
+template <class T> void ModelNames(kvrgame::CBaseGeometryObject* object, std::vector<std::wstring>& names) {
+    static_cast<T*>(object)->GetModelNames(names);
+}
+
 // In the order the names are compared; the first equal name wins.
 constexpr SEffectRow kEffectRows[] = {
     {L"FIRE", nullptr, 0, L"Load object fire name = %s"},
@@ -288,18 +298,20 @@ constexpr SEffectRow kEffectRows[] = {
     {L"STRUYA", nullptr, 0, L"Load object struya name = %s"},
     {L"MOVE_TEXTURE", nullptr, 0, L"Load object move texture name = %s"},
     {L"OBLAKA", nullptr, 0, L"Load object oblako name = %s"},
-    {L"ANIMATION3D", nullptr, 0, L"Load object anim 3d name = %s"},
-    {L"ANIMTEXTURE3D", nullptr, ROW_RENDER2D, L"Load object anim texture 3d name = %s"},
+    {L"ANIMATION3D", Create<CAnimObject3D>, 0, L"Load object anim 3d name = %s"},
+    {L"ANIMTEXTURE3D", Create<CAnimTexture3D>, ROW_RENDER2D, L"Load object anim texture 3d name = %s"},
     {L"LAMPA", nullptr, ROW_RENDER2D, L"Load object lampa name = %s"},
     {L"BLESK", nullptr, 0, L"Load object blesk name = %s"},
     {L"ROTATE", nullptr, 0, L"%s"}, // never created: the entry stays empty, nothing is logged
     {L"KACHANIE", nullptr, 0, L"Load object kachanie name = %s"},
-    {L"MOVE_SPLINE", Create<CROMoveSpline>, ROW_MODEL_LIST, L"Load object move spline name = %s"},
-    {L"ANIM_TEXTURE_LOOP", nullptr, 0, L"Load object ROAnimTextureLoop name = %s"},
+    {L"MOVE_SPLINE", Create<CROMoveSpline>, ROW_MODEL_LIST, L"Load object move spline name = %s",
+     ModelNames<CROMoveSpline>},
+    {L"ANIM_TEXTURE_LOOP", Create<CROAnimTextureLoop>, 0, L"Load object ROAnimTextureLoop name = %s"},
     {L"ROBLIKI", nullptr, 0, L"Load object ROBliki name = %s"},
-    {L"MODEL_ANIMATOIN_LIST", nullptr, 0, L"Load object ROModelAnimatoinList name = %s"},
+    {L"MODEL_ANIMATOIN_LIST", Create<CROModelAnimatoinList>, 0, L"Load object ROModelAnimatoinList name = %s"},
     {L"LUCHI", nullptr, 0, L"Load object ROLuchi name = %s"},
-    {L"ANIM_MODEL_LOOP", nullptr, ROW_MODEL_LIST, L"Load object ROAnimModelLoop name = %s"},
+    {L"ANIM_MODEL_LOOP", Create<CROAnimModelLoop>, ROW_MODEL_LIST, L"Load object ROAnimModelLoop name = %s",
+     ModelNames<CROAnimModelLoop>},
     {L"MOLNIA", nullptr, ROW_MODEL_LIST, L"Load object ROMolnia name = %s"},
     {L"RAIN", nullptr, 0, L"Load object RORain name = %s"},
     {L"OTRAGENIE", nullptr, 0, L"Load object ROOtragenie name = %s"},
@@ -309,7 +321,7 @@ constexpr SEffectRow kEffectRows[] = {
     {L"MAX_ANIM", Create<CMaxAnim>, 0, L"Load object MaxAnim name = %s"},
     {L"VIDEO_OBJ", Create<kvrgame::CVideoObject3D>, ROW_RENDER2D, L"Load object video name = %s"},
     {L"PARTICLE_EFFECT", Create<Sparkwork::CParticleEffect>, ROW_RENDER2D, L"Load object video name = %s"},
-    {L"MORFING", nullptr, ROW_MODEL_LIST, L"Load object morfing name = %s"},
+    {L"MORFING", Create<CMorfing>, ROW_MODEL_LIST, L"Load object morfing name = %s", ModelNames<CMorfing>},
 };
 
 // Further names of rows.
@@ -385,11 +397,27 @@ void CBaseBack::CreateEffectObject(int index, const std::wstring& type, const st
             effect->SetName(nameObj);
         }
     }
-    if (object->Load(properties, renderFile.c_str(), 0) < 0)
+    if (object->Load(properties, renderFile.c_str(), 0) < 0) {
         KVR_LOG_ERROR(row->failure, nameObj.c_str());
-    else
+    } else {
         e.object = object.release();
+        if (row->modelNames) TakeOverModels(row->modelNames, e.object);
+    }
     if (row->flags & ROW_RENDER2D) e.render2D = 1;
+}
+
+void CBaseBack::TakeOverModels(void (*names)(kvrgame::CBaseGeometryObject*, std::vector<std::wstring>&),
+                               kvrgame::CBaseGeometryObject* object) {
+    std::vector<std::wstring> list;
+    names(object, list);
+    for (const std::wstring& name : list) {
+        auto it = modelNames.find(name);
+        if (it == modelNames.end() || !IsValidIndex(it->second)) continue;
+        SBackRenderObject& e = entries[static_cast<size_t>(it->second)];
+        e.staticModel = 0;
+        // An entry that is an effect object itself keeps it.
+        if (e.plainModel && e.object) DeleteEntryObject(e);
+    }
 }
 
 void CBaseBack::AddOverlayParticles(unsigned index, int, int) {

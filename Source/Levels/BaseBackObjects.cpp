@@ -10,6 +10,10 @@
 #include "KVRGame/TriangleObject3D.h"
 #include "KVRGame/VideoObject3D.h"
 #include "Levels/BaseBack.h"
+#include "Objects/AnimObject3D.h"
+#include "Objects/MaxAnim.h"
+#include "Objects/ROAnimModelLoop.h"
+#include "Objects/ROModelAnimatoinList.h"
 #include "Sparkwork/source/ParticleEffect.h"
 
 int CBaseBack::FindEntry(const wchar_t* name) const {
@@ -286,4 +290,22 @@ kvrgame::CBaseGeometryObject* CBaseBack::GetGeometryObject(const wchar_t* name) 
 
 Sparkwork::CParticleEffect* CBaseBack::GetParticleEffect(const wchar_t* name) {
     return TypedObject<Sparkwork::CParticleEffect>(name);
+}
+
+// ---- typed getters of the effect objects
+
+CMaxAnim* CBaseBack::GetMaxAnim(const wchar_t* name) {
+    return TypedObject<CMaxAnim>(name);
+}
+
+CAnimObject3D* CBaseBack::GetAnimObject3D(const wchar_t* name) {
+    return TypedObject<CAnimObject3D>(name);
+}
+
+CROAnimModelLoop* CBaseBack::GetAnimModelLoop(const wchar_t* name) {
+    return TypedObject<CROAnimModelLoop>(name);
+}
+
+CROModelAnimatoinList* CBaseBack::GetModelAnimatoinList(const wchar_t* name) {
+    return TypedObject<CROModelAnimatoinList>(name);
 }

@@ -196,10 +196,10 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
         case kCameraMove: LogNotBuilt(L"CBaseBack::QueueMode"); break;
         case kPath: LogNotBuilt(L"CBaseBack::StartPathObject"); break;
         case kMoveTexture: LogNotBuilt(L"CBaseBack::GetMoveTexture"); break;
-        case kAnimModelLoop: LogNotBuilt(L"CBaseBack::GetAnimModelLoop"); break;
-        case kAnimation: LogNotBuilt(L"CBaseBack::GetAnimObject3D"); break;
-        case kMaxAnim: LogNotBuilt(L"CBaseBack::GetMaxAnim"); break;
-        case kAnimationList: LogNotBuilt(L"CBaseBack::GetModelAnimatoinList"); break;
+        case kAnimModelLoop: RunAnimModelLoop(a); break;
+        case kAnimation: RunAnimation(a); break;
+        case kMaxAnim: RunMaxAnim(a); break;
+        case kAnimationList: RunAnimationList(a); break;
         case kAmbientSound:
             if (phase != 2) LogNotBuilt(L"CBaseBack::PlayAmbient");
             break;
@@ -231,9 +231,9 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
             break;
         case kPath: LogNotBuilt(L"CBaseBack::StopPathObjects"); break;
         case kMoveTexture: LogNotBuilt(L"CBaseBack::GetMoveTexture"); break;
-        case kAnimModelLoop: LogNotBuilt(L"CBaseBack::GetAnimModelLoop"); break;
-        case kAnimation: LogNotBuilt(L"CBaseBack::GetAnimObject3D"); break;
-        case kMaxAnim: LogNotBuilt(L"CBaseBack::GetMaxAnim"); break;
+        case kAnimModelLoop: StopAnimModelLoop(a); break;
+        case kAnimation: StopAnimation(a); break;
+        case kMaxAnim: StopMaxAnim(a); break;
         case kAmbientSound:
             if (phase != 2) LogNotBuilt(L"CBaseBack::StopAmbient");
             break;
@@ -241,9 +241,7 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
             if (phase != 2) LogNotBuilt(L"CBaseBack::StopMusic");
             break;
         case kRandomMusic: episode(L"CBaseEpisod::StopMusic"); break;
-        case kMorf:
-            if (g_gamePanel && GetObjectByName(p1)) LogNotBuilt(L"CMorfing::StartMorph");
-            break;
+        case kMorf: StopMorf(a); break;
         default: break;
         }
         break;

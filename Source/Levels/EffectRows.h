@@ -2,6 +2,7 @@
 // The table of effect objects that scenes create by the `Type` names of their "_anim" files: one table for the
 // playable scenes and the main menu's background.
 #include <string>
+#include <vector>
 
 #include "KVRCore/WideFormat.h"
 
@@ -17,12 +18,14 @@ enum : unsigned {
 };
 
 using FCreateEffect = kvrgame::CBaseGeometryObject* (*)(kvrgame::CGameCore*);
+using FModelNames = void (*)(kvrgame::CBaseGeometryObject*, std::vector<std::wstring>&);
 
 struct SEffectRow {
     const wchar_t* type;
     FCreateEffect create; // null: the class is not built yet
     unsigned flags;
     kvrcore::CWideFormat<const wchar_t*> failure; // logged with the object's name
+    FModelNames modelNames = nullptr;             // the scene models a model-list object draws itself
 };
 
 // The row of a type name (aliases taken, case ignored); null for an unknown name.

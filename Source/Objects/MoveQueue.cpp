@@ -8,6 +8,8 @@
 
 bool CMoveQueue::s_finished = false;
 
+CMoveQueue g_cursorMoveQueue;
+
 CMoveQueue::CMoveQueue() {
     s_finished = false;
 }

@@ -49,3 +49,6 @@ private:
     float m_speed = 1.0f;
     static bool s_finished;
 };
+
+// The program's own queue of scripted cursor moves (a puzzle drives it once per frame).
+extern CMoveQueue g_cursorMoveQueue;

@@ -15,6 +15,7 @@
 #include "KVRVideoPlayer/VideoPlayer.h"
 #include "KVRCore/RenderSetingsManager.h"
 #include "Levels/BaseBack.h"
+#include "Objects/Morfing.h"
 #include "Sparkwork/source/ParticleEffect.h"
 #include "Profiles/PlayerProfile.h"
 #include "unit/GameLayer/GameLayerEnv.h"
@@ -59,7 +60,7 @@ TEST_F(SceneVisit, ADeletedObjectStaysClosedAcrossVisitsAndSaves) {
     kvrcore::CDebugCapture log;
     ASSERT_TRUE(back.LoadBack(L"Data\\Level\\Back_S1.xml"));
     back.SetName(L"Back_S1.xml");
-    EXPECT_EQ(back.entries.size(), 17u);
+    EXPECT_EQ(back.entries.size(), 19u);
     for (const SBackRenderObject& e : back.entries) {
         EXPECT_NE(e.object, nullptr) << kvrcore::WideToUtf8(e.nameModel);
     }
@@ -75,6 +76,8 @@ TEST_F(SceneVisit, ADeletedObjectStaysClosedAcrossVisitsAndSaves) {
     ASSERT_NE(sparks, nullptr);
     EXPECT_GT(sparks->Count(), 0) << "the effect keeps its emitters";
     EXPECT_NE(dynamic_cast<kvrgame::CVideoObject3D*>(Entry(back, L"S_Video").object), nullptr);
+    EXPECT_NE(dynamic_cast<CMorfing*>(Entry(back, L"S_Ghost").object), nullptr) << "the scene's ghost object";
+    EXPECT_EQ(Entry(back, L"S_Ghost2").object, nullptr) << "drawn by the ghost";
     EXPECT_TRUE(log.Records().empty()) << kvrcore::WideToUtf8(log.Records().front().text);
     EXPECT_EQ(Entry(back, L"S_Sparks").render2D, 1);
     EXPECT_EQ(Entry(back, L"S_Vane").formBound, 1);

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,79 @@ inline ::testing::AssertionResult NearColor(uint32_t got, uint32_t want, int tol
     char buf[96];
     std::snprintf(buf, sizeof buf, "got %06X, want %06X", got & 0xFFFFFF, want & 0xFFFFFF);
     return ::testing::AssertionFailure() << buf;
+}
+
+// The frame averaged over 16 x 16 pixel blocks (32 x 24 for a 512 x 384 window), as "RRGGBB" rows.
+inline std::vector<uint32_t> Blocks(kvrcore::CRenderSystem& render) {
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    if (!render.ReadPixels(px, w, h)) return {};
+    const int bw = w / 16, bh = h / 16;
+    std::vector<uint32_t> out;
+    for (int by = 0; by < bh; ++by)
+        for (int bx = 0; bx < bw; ++bx) {
+            int r = 0, g = 0, b = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const uint32_t c = px[static_cast<size_t>((by * 16 + y) * w + bx * 16 + x)];
+                    r += R(c);
+                    g += G(c);
+                    b += B(c);
+                }
+            out.push_back(static_cast<uint32_t>((r / 256) << 16 | (g / 256) << 8 | (b / 256)));
+        }
+    return out;
+}
+
+inline std::vector<uint32_t> ReadGolden(const std::string& path) {
+    std::ifstream f(path);
+    std::vector<uint32_t> out;
+    std::string line;
+    while (std::getline(f, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string word;
+        while (words >> word) out.push_back(static_cast<uint32_t>(std::strtoul(word.c_str(), nullptr, 16)));
+    }
+    return out;
+}
+
+// The blocks that differ from the golden ones by more than tol in a channel, each reported as a failure.
+inline int CountOffBlocks(const std::vector<uint32_t>& blocks, const std::vector<uint32_t>& want, int perRow,
+                          int tol) {
+    int off = 0;
+    for (size_t i = 0; i < blocks.size() && i < want.size(); ++i)
+        if (!NearColor(blocks[i], want[i], tol)) {
+            ++off;
+            ADD_FAILURE() << "block " << i % static_cast<size_t>(perRow) << ", " << i / static_cast<size_t>(perRow)
+                          << ": " << NearColor(blocks[i], want[i], tol).message();
+        }
+    return off;
+}
+
+// what: the picture, for the file's heading.
+inline void WriteGolden(const std::string& path, const std::vector<uint32_t>& blocks, int perRow,
+                        const std::string& what) {
+    std::ofstream f(path);
+    f << "# 16 x 16 pixel block averages (RRGGBB) of " << what << "\n";
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%06X", blocks[i]);
+        f << buf << ((i + 1) % static_cast<size_t>(perRow) == 0 ? "\n" : " ");
+    }
+}
+
+// The blocks against a golden file (written first when KVR_UPDATE_GOLDEN is set): the number of blocks that
+// differ, each reported; a file of another size is a failure of its own.
+inline int CompareWithGolden(const std::vector<uint32_t>& blocks, const std::string& path, int perRow,
+                             const std::string& what, int tol = 6) {
+    if (std::getenv("KVR_UPDATE_GOLDEN")) WriteGolden(path, blocks, perRow, what);
+    const std::vector<uint32_t> want = ReadGolden(path);
+    if (want.size() != blocks.size()) {
+        ADD_FAILURE() << path << " holds " << want.size() << " blocks, the frame " << blocks.size();
+        return static_cast<int>(blocks.size());
+    }
+    return CountOffBlocks(blocks, want, perRow, tol);
 }
 
 class DrawFixture : public ::testing::Test {

@@ -110,51 +110,6 @@ TEST_F(Draw, QuadsShowEachParticleInItsColourWithTheOverlayPass) {
     Render().End();
 }
 
-// The frame averaged over 16 x 16 pixel blocks (32 x 24 for the 512 x 384 window), as "RRGGBB" rows.
-std::vector<uint32_t> Blocks(kvrcore::CRenderSystem& render) {
-    std::vector<uint32_t> px;
-    int w = 0, h = 0;
-    if (!render.ReadPixels(px, w, h)) return {};
-    const int bw = w / 16, bh = h / 16;
-    std::vector<uint32_t> out;
-    for (int by = 0; by < bh; ++by)
-        for (int bx = 0; bx < bw; ++bx) {
-            int r = 0, g = 0, b = 0;
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 16; ++x) {
-                    const uint32_t c = px[static_cast<size_t>((by * 16 + y) * w + bx * 16 + x)];
-                    r += swdraw::R(c);
-                    g += swdraw::G(c);
-                    b += swdraw::B(c);
-                }
-            out.push_back(static_cast<uint32_t>((r / 256) << 16 | (g / 256) << 8 | (b / 256)));
-        }
-    return out;
-}
-
-std::vector<uint32_t> ReadGolden(const std::string& path) {
-    std::ifstream f(path);
-    std::vector<uint32_t> out;
-    std::string line;
-    while (std::getline(f, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::string word;
-        while (words >> word) out.push_back(static_cast<uint32_t>(std::strtoul(word.c_str(), nullptr, 16)));
-    }
-    return out;
-}
-
-void WriteGolden(const std::string& path, const std::vector<uint32_t>& blocks, int perRow) {
-    std::ofstream f(path);
-    f << "# 16 x 16 pixel block averages (RRGGBB) of the seeded sample effects after 30 frames\n";
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%06X", blocks[i]);
-        f << buf << ((i + 1) % static_cast<size_t>(perRow) == 0 ? "\n" : " ");
-    }
-}
-
 // The three effects come from a fixture (a copy of the sample effects, under "Golden"), so the image does not
 // move when the sample data grows.
 TEST_F(Draw, SeededSampleEffectsMatchTheGoldenImage) {
@@ -181,25 +136,15 @@ TEST_F(Draw, SeededSampleEffectsMatchTheGoldenImage) {
     BeginFrame();
     for (auto& e : effects) EXPECT_EQ(e->Render(), 0);
     SaveScreenshot("sparkwork_samples.png");
-    const std::vector<uint32_t> blocks = Blocks(Render());
+    const std::vector<uint32_t> blocks = swdraw::Blocks(Render());
     Render().End();
     ASSERT_EQ(blocks.size(), 32u * 24u);
 
-    const std::string golden = std::string(KVR_TEST_DATA_DIR) + "/Sparkwork/Draw/samples_golden.txt";
-    if (std::getenv("KVR_UPDATE_GOLDEN")) WriteGolden(golden, blocks, 32);
-    const std::vector<uint32_t> want = ReadGolden(golden);
-    ASSERT_EQ(want.size(), blocks.size()) << golden;
-    int lit = 0, off = 0;
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        if (blocks[i] != 0) ++lit;
-        if (!swdraw::NearColor(blocks[i], want[i], 6)) {
-            ++off;
-            ADD_FAILURE() << "block " << i % 32 << ", " << i / 32 << ": "
-                          << swdraw::NearColor(blocks[i], want[i], 6).message();
-        }
-    }
-    EXPECT_GT(lit, 40) << "all three effects show";
-    EXPECT_EQ(off, 0);
+    EXPECT_GT(std::count_if(blocks.begin(), blocks.end(), [](uint32_t b) { return b != 0; }), 40)
+        << "all three effects show";
+    EXPECT_EQ(swdraw::CompareWithGolden(blocks, std::string(KVR_TEST_DATA_DIR) + "/Sparkwork/Draw/samples_golden.txt",
+                                        32, "the seeded sample effects after 30 frames"),
+              0);
 }
 
 } // namespace

@@ -1,0 +1,237 @@
+// The viewer scene of the animated effect objects on the sample data: its console list, the objects of its
+// "_anim" file and frames driven by a fixed step with the episode's click lists run as a click would run them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "KVRCore/DebugLog.h"
+#include "KVRCore/InputSystem.h"
+#include "KVRCore/Random.h"
+#include "KVRCore/RenderSetingsManager.h"
+#include "KVRFileSystem/FileSystem.h"
+#include "KVRGame/GameCore.h"
+#include "KVRGame/ModelAnimation3D.h"
+#include "KVRGame/ModelAnimationManager.h"
+#include "KVRGame/MouseCursor.h"
+#include "KVRGame/StaticObject3D.h"
+#include "Levels/BaseBack.h"
+#include "Logic/Logic.h"
+#include "Objects/AnimObject3D.h"
+#include "Objects/AnimTexture3D.h"
+#include "Objects/MaxAnim.h"
+#include "Objects/Morfing.h"
+#include "Objects/MoveQueue.h"
+#include "Objects/ROAnimModelLoop.h"
+#include "Objects/ROAnimTextureLoop.h"
+#include "Objects/ROModelAnimatoinList.h"
+#include "Profiles/PlayerProfile.h"
+#include "unit/GameLayer/GameLayerEnv.h"
+#include "unit/SparkworkDraw/DrawEnv.h"
+
+namespace {
+
+// A scene whose lists are those the episode file gives it.
+class CEpisodeBack : public CBaseBack {
+public:
+    CEpisodeBack(kvrgame::CGameCore* core, SActionListMap lists) : CBaseBack(core), lists(std::move(lists)) {}
+    bool GetActionList(const wchar_t* name, SNamedActionList*& list) override {
+        auto it = lists.find(name);
+        list = it == lists.end() ? nullptr : &it->second;
+        return list != nullptr;
+    }
+    SActionListMap lists;
+};
+
+class EffectScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::chdir(KVR_GAMEDATA_DIR), 0);
+        ASSERT_TRUE(env.Init(1024, 768, true));
+        ASSERT_GE(env.core->GetRender()->GetRenderSetingsManager()->LoadSetingsFromXml(L"BaseSetings.xml", 1), 0);
+        // As the configuration sets it for the game.
+        ASSERT_GE(kvrfile::CFileSystem::Instance().InsertPath(L"Data\\Textures", kvrfile::PATH_TEXTURES), 0);
+        env.core->SetAnimModelManager(&anims);
+        g_profile = CPlayerProfile();
+        g_profile.name = L"Anna";
+        ASSERT_TRUE(CLogic::LoadEpisodeFile(L"Episod_01.xml", episode, true));
+    }
+    void TearDown() override {
+        env.core->SetAnimModelManager(nullptr);
+        g_profile = CPlayerProfile();
+    }
+    // The scene as the game enters it: loaded, entered and started (which runs its start list).
+    std::unique_ptr<CEpisodeBack> Enter(const wchar_t* file) {
+        auto it = episode.state.actionTable.backs.find(file);
+        auto back = std::make_unique<CEpisodeBack>(
+            env.core.get(), it == episode.state.actionTable.backs.end() ? SActionListMap() : it->second.lists);
+        EXPECT_TRUE(back->LoadBack((std::wstring(L"Data\\Level\\") + file).c_str()));
+        back->SetName(file);
+        back->Init(nullptr, nullptr);
+        EXPECT_EQ(back->Load(1), 1);
+        EXPECT_EQ(back->Start(1), 1);
+        return back;
+    }
+    // Frames of a fixed step: the delayed actions, the objects and both passes.
+    void Frames(CBaseBack& back, int n, float dt = 0.05f) {
+        for (int i = 0; i < n; ++i) {
+            back.UpdateDelayedActions(dt);
+            back.UpdateObjects(dt);
+            back.RenderObjects(0);
+            back.RenderObjects(1);
+        }
+    }
+    template <class T> static T* As(CBaseBack& back, const wchar_t* name) {
+        return dynamic_cast<T*>(back.GetObjectByName(name));
+    }
+
+    gltest::CEnv env;
+    kvrgame::CModelAnimationManager anims;
+    SEpisodeInfo episode;
+};
+
+TEST_F(EffectScene, ConsoleListOpensTheViewerScene) {
+    SNamedActionList* list = nullptr;
+    ASSERT_TRUE(episode.state.actionTable.FindTableEntry(L"a_open_back_back_fx1", list));
+    ASSERT_EQ(list->actions.size(), 1u);
+    EXPECT_EQ(list->actions[0].verb, CLogic::ParseActionVerb("Open"));
+    EXPECT_EQ(list->actions[0].kind, CLogic::ParseActionType("Level"));
+    EXPECT_EQ(list->actions[0].par1, L"Back_FX1.xml");
+    EXPECT_TRUE(episode.state.backCounters.count(L"Back_FX1.xml"));
+}
+
+TEST_F(EffectScene, EveryObjectLoadsAndTheClicksPlayThem) {
+    kvrcore::GameRandom().SeedRand(7);
+    kvrcore::CDebugCapture log;
+    auto back = Enter(L"Back_FX1.xml");
+    for (const auto& r : log.Records())
+        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
+
+    auto* door = As<CMaxAnim>(*back, L"FX_Door");
+    auto* lantern = As<CMaxAnim>(*back, L"FX_Lantern");
+    auto* bird = As<CAnimObject3D>(*back, L"FX_Bird");
+    auto* torch = As<CAnimTexture3D>(*back, L"FX_Torch");
+    auto* ghost = As<CMorfing>(*back, L"FX_Ghost");
+    auto* candle = As<CROAnimModelLoop>(*back, L"FX_Candle01");
+    auto* water = As<CROAnimTextureLoop>(*back, L"FX_Waterfall");
+    auto* cat = As<CROModelAnimatoinList>(*back, L"FX_Cat");
+    ASSERT_TRUE(door && lantern && bird && torch && ghost && candle && water && cat);
+    EXPECT_EQ(door->GetFrameCount(), 61);
+    EXPECT_TRUE(door->HasTextureOffset());
+    EXPECT_TRUE(door->HasVertexKeys());
+    EXPECT_EQ(torch->GetFrameCount(), 8);
+    EXPECT_EQ(candle->GetFrameCount(), 6);
+    EXPECT_EQ(cat->GetClickIndex(), 2);
+    for (const wchar_t* taken : {L"FX_Ghost2", L"FX_Candle02", L"FX_Candle06"})
+        EXPECT_EQ(back->GetObjectByName(taken), nullptr) << "drawn by the effect object";
+    EXPECT_EQ(lantern->GetPlayMode(), CMaxAnim::MODE_LOOP) << "the start list runs it";
+
+    // The lantern's cache holds the frames its XML gives.
+    auto& fs = kvrfile::CFileSystem::Instance();
+    std::vector<uint8_t> xml;
+    ASSERT_TRUE(fs.ReadFile(L"Data\\Anim\\lantern.xml", xml));
+    fs.AddMemoryFile(L"Data\\Anim\\lantern_xml.xml", std::move(xml));
+    CMaxAnim fromXml(env.core.get());
+    ASSERT_EQ(fromXml.LoadAnimation(L"Data\\Anim\\lantern_xml.xml", L"Lantern01"), 1);
+    CMaxAnim fromCache(env.core.get());
+    ASSERT_EQ(fromCache.LoadAnimCache(CMaxAnim::CacheName(L"Data\\Anim\\lantern.xml", L"Lantern01")), 1);
+    ASSERT_EQ(fromCache.GetFrameCount(), fromXml.GetFrameCount());
+    for (size_t i = 0; i < fromXml.GetFrames().size(); ++i) {
+        const SMaxAnimFrame &a = fromXml.GetFrames()[i], &b = fromCache.GetFrames()[i];
+        EXPECT_EQ(a.Position, b.Position) << i;
+        EXPECT_FLOAT_EQ(a.Alpha, b.Alpha) << i;
+    }
+
+    // The door: played once holding its end by its click list; after two seconds on its last frame, held.
+    Frames(*back, 5);
+    ASSERT_EQ(back->FireEvent(L"mc_T_FX_Door", 0, nullptr, -1), 1);
+    EXPECT_EQ(door->GetPlayMode(), CMaxAnim::MODE_ONCE_HOLD);
+    Frames(*back, 41);
+    EXPECT_EQ(door->GetPlayMode(), CMaxAnim::MODE_HELD);
+    const kvrmath::Vec3<float> end = door->GetFrames().back().Position;
+    EXPECT_NEAR(door->GetModel()->GetPosition3D().x, end.x, 1e-3f);
+    EXPECT_NEAR(end.x, -100.0f, 1e-3f);
+    Frames(*back, 20);
+    EXPECT_NEAR(door->GetModel()->GetPosition3D().x, end.x, 1e-3f) << "held";
+
+    // The cat: its click animation is current in the frame of the click.
+    ASSERT_EQ(back->FireEvent(L"mc_T_FX_Cat", 0, nullptr, -1), 1);
+    EXPECT_EQ(cat->GetCurrent(), 2);
+    Frames(*back, 1);
+
+    // The bird stops on the perch's click and flies again on its own.
+    back->FireEvent(L"mc_T_FX_Perch", 0, nullptr, -1);
+    EXPECT_NE(bird->IsState(), kvrgame::CModelAnimation3D::STATE_PLAYING);
+    back->FireEvent(L"mc_T_FX_Bird", 0, nullptr, -1);
+    EXPECT_EQ(bird->IsState(), kvrgame::CModelAnimation3D::STATE_PLAYING);
+
+    // The candle runs backwards; the ghost is taken.
+    back->FireEvent(L"mc_T_FX_Candle", 0, nullptr, -1);
+    EXPECT_EQ(candle->GetDirection(), -1);
+    back->FireEvent(L"mc_T_FX_Ghost", 0, nullptr, -1);
+    EXPECT_EQ(ghost->IsMorphing(), 1);
+    EXPECT_EQ(back->morphFlag, 1);
+    Frames(*back, 40);
+    EXPECT_EQ(water->GetPlayState(), CROAnimTextureLoop::STATE_PLAYING);
+    EXPECT_EQ(back->UnLoad(3), 1);
+}
+
+// A seeded run of fixed frames (the door clicked after the first second) drawn once, against the golden
+// image's 16 x 16 block averages.
+TEST_F(EffectScene, SeededRunMatchesTheGoldenImage) {
+    kvrcore::GameRandom().SeedRand(5);
+    auto back = Enter(L"Back_FX1.xml");
+    for (int frame = 0; frame < 40; ++frame) {
+        if (frame == 20) back->FireEvent(L"mc_T_FX_Door", 0, nullptr, -1);
+        back->UpdateDelayedActions(0.05f);
+        back->UpdateObjects(0.05f);
+    }
+    kvrcore::CRenderSystem& render = *env.core->GetRender();
+    ASSERT_GE(render.Clear(0xFF000000), 0);
+    ASSERT_GE(render.Begin(), 0);
+    render.SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+    render.SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(render.GetWideKoef()));
+    render.SetTransformIdentity();
+    back->RenderObjects(0);
+    back->RenderObjects(1);
+    const std::vector<uint32_t> blocks = swdraw::Blocks(render);
+    render.End();
+    ASSERT_EQ(blocks.size(), 64u * 48u);
+
+    EXPECT_EQ(swdraw::CompareWithGolden(blocks, std::string(KVR_TEST_DATA_DIR) + "/Effects/back_fx1_golden.txt", 64,
+                                        "the viewer scene Back_FX1 after a seeded run of 40 frames"),
+              0);
+}
+
+// The program's cursor move queue moves the cursor through real frames: the points it sets hold against the
+// input of the next frame, and each signal is seen once.
+TEST_F(EffectScene, CursorMoveQueueMovesTheCursorThroughFrames) {
+    kvrgame::CMouseCursor cursor(env.core.get());
+    kvrcore::CInputSystem* input = env.core->GetInput();
+    input->InjectMouseMove(512, 384);
+    input->Update();
+    cursor.UpdatePosition();
+    g_cursorMoveQueue.Clear();
+    g_cursorMoveQueue.SetSpeed(1.0f);
+    g_cursorMoveQueue.Push(CMoveQueue::SMove(0, 100, 0, 50));
+    g_cursorMoveQueue.Push(CMoveQueue::SMove(1, 0, 0, 0));
+    g_cursorMoveQueue.Push(CMoveQueue::SMove(0, -100, 0, 0));
+    g_cursorMoveQueue.Push(CMoveQueue::SMove(1, 0, 0, 0));
+    int signals = 0;
+    std::vector<kvrmath::Vec3<float>> atSignal;
+    for (int frame = 0; frame < 60; ++frame) {
+        input->Update();
+        cursor.UpdatePosition();
+        g_cursorMoveQueue.Update(0.02f, &cursor);
+        if (CMoveQueue::IsFinished()) {
+            ++signals;
+            atSignal.push_back(cursor.GetPosition3D(1));
+        }
+    }
+    EXPECT_EQ(signals, 2);
+    ASSERT_EQ(atSignal.size(), 2u);
+    EXPECT_EQ(atSignal[0], kvrmath::Vec3<float>(100, 0, 50));
+    EXPECT_EQ(atSignal[1], kvrmath::Vec3<float>(-100, 0, 0));
+    EXPECT_EQ(g_cursorMoveQueue.GetCount(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// Effect objects through a scene: the "_anim" factory rows, the models the objects take over, the typed
+// getters and the action interpreter's cells.
+#include "ObjectsEnv.h"
+#include "KVRGame/ModelAnimation3D.h"
+#include "Levels/BaseBack.h"
+#include "Logic/Logic.h"
+#include "Objects/AnimObject3D.h"
+#include "Objects/AnimTexture3D.h"
+#include "Objects/MaxAnim.h"
+#include "Objects/Morfing.h"
+#include "Objects/ROAnimModelLoop.h"
+#include "Objects/ROAnimTextureLoop.h"
+#include "Objects/ROModelAnimatoinList.h"
+#include "Profiles/PlayerProfile.h"
+
+using namespace fxtest;
+
+namespace {
+
+// Every model of the test scene file is an entry.
+constexpr const char* kEntries[] = {"Door",     "Vase",     "Vase2", "Candle01", "Candle02",
+                                    "Candle03", "Torch",    "Water", "Cat",      "Bird"};
+
+// One object of each type of this scene, the type names in mixed case.
+const char* const kEveryType = R"(<Objects>
+  <Object Type="Max_Anim" NameObj="Door"><Properties NameModel="Door">
+    <Anim FileAnim="Data\Anim\door.xml" NameAnim="Door01"/></Properties></Object>
+  <Object Type="animation3d" NameObj="Bird">
+    <Properties NameModel="Bird" NameAnimXml="bird.xml" NameAnim="Fly"/></Object>
+  <Object Type="AnimTexture3D" NameObj="Torch">
+    <Properties NameModel="Torch" BaseTexture="Data\Textures\Flame"/></Object>
+  <Object Type="morfing" NameObj="Vase"><Properties NameModel="Vase" NameModel2="Vase2"/></Object>
+  <Object Type="Anim_Model_Loop" NameObj="Candle01">
+    <Properties NameModel="Candle" CountKadr="3" CountKadrSek="6"/></Object>
+  <Object Type="anim_texture_loop" NameObj="Water">
+    <Properties NameModel="Water" CountKadr="3" TextreName="Data\Textures\Wave" TextreName2=".png"/></Object>
+  <Object Type="Model_Animatoin_List" NameObj="Cat"><Properties><Model NameModel="Cat" T1="3" T2="3"/>
+    <Anim Name="Sit" File="Data\Animation\bird.xml"/><Anim Name="Wash" File="Data\Animation\bird.xml" Click="2"/>
+    <Anim Name="Sit" File="Data\Animation\bird.xml"/></Properties></Object>
+</Objects>)";
+
+class SceneEffects : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(env.ok && AddScene());
+        g_profile = CPlayerProfile();
+        std::string objects;
+        for (const char* name : kEntries) objects += std::string("<Object NameModel=\"") + name + "\"/>";
+        AddText(L"Data\\Level\\Fx.xml", "<Level FileRender=\"Data\\Models\\FxScene.KVRM\" "
+                                        "FileTriangle=\"Data\\Models\\FxScene.KVRT\"><RenderObject>" +
+                                            objects + "</RenderObject></Level>");
+    }
+    void TearDown() override {
+        Fs().RemoveMemoryFile(L"Data\\Level\\Fx_anim.xml");
+        g_profile = CPlayerProfile();
+    }
+    // The scene with that "_anim" file, entered once.
+    std::unique_ptr<CBaseBack> Enter(const std::string& anim) {
+        AddText(L"Data\\Level\\Fx_anim.xml", anim);
+        auto back = std::make_unique<CBaseBack>(env.core.get());
+        EXPECT_TRUE(back->LoadBack(L"Data\\Level\\Fx.xml"));
+        back->SetName(L"Fx.xml");
+        back->Init(nullptr, nullptr);
+        EXPECT_EQ(back->Load(1), 1);
+        return back;
+    }
+    static SBackRenderObject& Entry(CBaseBack& back, const wchar_t* name) {
+        return back.entries.at(static_cast<size_t>(back.FindEntry(name)));
+    }
+    static SActionInfo Action(const char* verb, const char* kind, const wchar_t* par1, int par_i1 = 0,
+                              const wchar_t* par2 = L"") {
+        SActionInfo a;
+        a.verb = CLogic::ParseActionVerb(verb);
+        a.kind = CLogic::ParseActionType(kind);
+        a.par1 = par1;
+        a.par2 = par2;
+        a.par_i1 = par_i1;
+        return a;
+    }
+
+    CEnv env;
+};
+
+TEST_F(SceneEffects, EveryTypeInMixedCaseAndTheModelsTheyTakeOver) {
+    kvrcore::CDebugCapture log;
+    auto back = Enter(kEveryType);
+    EXPECT_NE(dynamic_cast<CMaxAnim*>(Entry(*back, L"Door").object), nullptr);
+    EXPECT_NE(dynamic_cast<CAnimObject3D*>(Entry(*back, L"Bird").object), nullptr);
+    EXPECT_NE(dynamic_cast<CAnimTexture3D*>(Entry(*back, L"Torch").object), nullptr);
+    EXPECT_NE(dynamic_cast<CMorfing*>(Entry(*back, L"Vase").object), nullptr);
+    EXPECT_NE(dynamic_cast<CROAnimModelLoop*>(Entry(*back, L"Candle01").object), nullptr);
+    EXPECT_NE(dynamic_cast<CROAnimTextureLoop*>(Entry(*back, L"Water").object), nullptr);
+    EXPECT_NE(dynamic_cast<CROModelAnimatoinList*>(Entry(*back, L"Cat").object), nullptr);
+    EXPECT_EQ(Entry(*back, L"Torch").render2D, 1);
+    for (const wchar_t* name : {L"Door", L"Bird", L"Vase", L"Candle01", L"Water", L"Cat"})
+        EXPECT_EQ(Entry(*back, name).staticModel, 0) << kvrcore::WideToUtf8(name);
+
+    // The ghost and the loop draw these models themselves; the scene no longer does. The loop's own entry is
+    // an effect object and keeps it.
+    for (const wchar_t* name : {L"Vase2", L"Candle02", L"Candle03"}) {
+        EXPECT_EQ(Entry(*back, name).object, nullptr) << kvrcore::WideToUtf8(name);
+        EXPECT_EQ(Entry(*back, name).staticModel, 0) << kvrcore::WideToUtf8(name);
+        EXPECT_EQ(Entry(*back, name).plainModel, 1) << kvrcore::WideToUtf8(name);
+    }
+    EXPECT_FALSE(log.Has(L"Load object", kvrcore::EDebugMark::Error));
+
+    // A few frames of the whole scene, a fade and the leave and enter stages.
+    for (int i = 0; i < 30; ++i) {
+        back->UpdateObjects(0.05f);
+        back->RenderObjects(0);
+    }
+    back->SetObjectsAlpha(0.5f);
+    back->RenderObjects(0);
+    EXPECT_EQ(back->UnLoad(3), 1);
+    EXPECT_EQ(back->Load(1), 1);
+    EXPECT_FALSE(env.Draws().empty());
+}
+
+TEST_F(SceneEffects, FailedObjectsLeaveTheirEntriesEmptyAndTheNextOneLoads) {
+    kvrcore::CDebugCapture log;
+    auto back = Enter(R"(<Objects>
+      <Object Type="ANIMATION3D" NameObj="Bird"><Properties NameModel="Bird" NameAnimXml="missing.xml"/></Object>
+      <Object Type="ANIMTEXTURE3D" NameObj="Torch"><Properties NameModel="Torch"/></Object>
+      <Object Type="MAX_ANIM" NameObj="Door"><Properties NameModel="Door">
+        <Anim FileAnim="Data\Anim\door.xml" NameAnim="Door01"/></Properties></Object>
+    </Objects>)");
+    EXPECT_TRUE(log.Has(L"Load object anim 3d name = Bird", kvrcore::EDebugMark::Error));
+    EXPECT_TRUE(log.Has(L"Load object anim texture 3d name = Torch", kvrcore::EDebugMark::Error));
+    EXPECT_EQ(Entry(*back, L"Bird").object, nullptr);
+    EXPECT_EQ(Entry(*back, L"Torch").object, nullptr);
+    EXPECT_EQ(Entry(*back, L"Torch").render2D, 1) << "set whether the load worked or not";
+    EXPECT_NE(back->GetMaxAnim(L"Door"), nullptr);
+    back->UpdateObjects(0.05f);
+    back->RenderObjects(0);
+}
+
+TEST_F(SceneEffects, TypedGettersCastAndLogOtherClasses) {
+    auto back = Enter(kEveryType);
+    EXPECT_EQ(back->GetMaxAnim(L"Door"), Entry(*back, L"Door").object);
+    EXPECT_EQ(back->GetAnimObject3D(L"Bird"), Entry(*back, L"Bird").object);
+    EXPECT_EQ(back->GetAnimModelLoop(L"Candle01"), Entry(*back, L"Candle01").object);
+    EXPECT_EQ(back->GetModelAnimatoinList(L"Cat"), Entry(*back, L"Cat").object);
+    {
+        kvrcore::CDebugCapture log;
+        EXPECT_EQ(back->GetMaxAnim(L"nothing"), nullptr);
+        EXPECT_EQ(back->GetAnimObject3D(L"Vase2"), nullptr) << "an empty entry";
+        EXPECT_TRUE(log.Records().empty()) << "no object, no message";
+    }
+    struct SCase {
+        const wchar_t* name;
+        std::function<void*()> get;
+    } cases[] = {
+        {L"Bird", [&] { return static_cast<void*>(back->GetMaxAnim(L"Bird")); }},
+        {L"Door", [&] { return static_cast<void*>(back->GetAnimObject3D(L"Door")); }},
+        {L"Cat", [&] { return static_cast<void*>(back->GetAnimModelLoop(L"Cat")); }},
+        {L"Water", [&] { return static_cast<void*>(back->GetModelAnimatoinList(L"Water")); }},
+    };
+    for (const SCase& c : cases) {
+        kvrcore::CDebugCapture log;
+        EXPECT_EQ(c.get(), nullptr);
+        EXPECT_TRUE(log.Has(std::wstring(L"Invalid dynamic cast.!!! BackName = Fx.xml ObjectName = ") + c.name,
+                            kvrcore::EDebugMark::Error))
+            << kvrcore::WideToUtf8(c.name);
+    }
+}
+
+TEST_F(SceneEffects, RunAndStopCells) {
+    auto back = Enter(kEveryType);
+    // MaxAnim: played by mode, on a target object when par2 names one, stopped.
+    auto* door = back->GetMaxAnim(L"Door");
+    back->RunAction(Action("Run", "MaxAnim", L"Door", 0), 2);
+    EXPECT_EQ(door->GetPlayMode(), CMaxAnim::MODE_ONCE);
+    EXPECT_EQ(door->GetDrivenObject(), door->GetModel());
+    back->RunAction(Action("Run", "MaxAnim", L"Door", 1, L"nothing"), 2);
+    EXPECT_EQ(door->GetPlayMode(), CMaxAnim::MODE_LOOP);
+    EXPECT_EQ(door->GetDrivenObject(), door->GetModel()) << "no object of that name: the own model stays";
+    back->RunAction(Action("Run", "MaxAnim", L"Door", 2, L"Water"), 2);
+    EXPECT_EQ(door->GetPlayMode(), CMaxAnim::MODE_ONCE_HOLD);
+    EXPECT_EQ(door->GetDrivenObject(), Entry(*back, L"Water").object);
+    back->RunAction(Action("Stop", "MaxAnim", L"Door"), 2);
+    EXPECT_EQ(door->GetPlayMode(), CMaxAnim::MODE_STOPPED);
+
+    // Animation: the entry is enabled; 5 plays nothing.
+    auto* bird = back->GetAnimObject3D(L"Bird");
+    bird->Stop(1);
+    Entry(*back, L"Bird").enabled = 0;
+    back->RunAction(Action("Run", "Animation", L"Bird", 5), 2);
+    EXPECT_EQ(Entry(*back, L"Bird").enabled, 1);
+    EXPECT_NE(bird->IsState(), kvrgame::CModelAnimation3D::STATE_PLAYING);
+    back->RunAction(Action("Run", "Animation", L"Bird", 2), 2);
+    EXPECT_EQ(bird->IsState(), kvrgame::CModelAnimation3D::STATE_PLAYING);
+    back->RunAction(Action("Stop", "Animation", L"Bird", 1), 2);
+    EXPECT_NE(bird->IsState(), kvrgame::CModelAnimation3D::STATE_PLAYING);
+
+    // AnimModelLoop: backwards from the phase it stands at; Stop (1) stops it.
+    auto* candle = back->GetAnimModelLoop(L"Candle01");
+    back->UpdateObjects(0.1f);
+    const float phase = candle->GetPhase();
+    back->RunAction(Action("Run", "AnimModelLoop", L"Candle01", 1), 2);
+    EXPECT_EQ(candle->GetDirection(), -1);
+    EXPECT_FLOAT_EQ(std::fabs(candle->GetPhase()), std::fabs(phase));
+    back->RunAction(Action("Stop", "AnimModelLoop", L"Candle01", 1), 2);
+    EXPECT_EQ(candle->GetPlayState(), CROAnimModelLoop::STATE_STOPPED);
+
+    // AnimationList: the click animation is current in that frame.
+    auto* cat = back->GetModelAnimatoinList(L"Cat");
+    back->RunAction(Action("Run", "AnimationList", L"Cat"), 2);
+    EXPECT_EQ(cat->GetCurrent(), cat->GetClickIndex());
+    EXPECT_EQ(cat->GetCurrent(), 1);
+}
+
+TEST_F(SceneEffects, StopMorfTakesOnlyGhostObjects) {
+    auto back = Enter(kEveryType);
+    {
+        kvrcore::CDebugCapture log;
+        back->RunAction(Action("Stop", "Morf", L"Door"), 2);
+        back->RunAction(Action("Stop", "Morf", L"nothing"), 2);
+        EXPECT_EQ(back->morphFlag, 0);
+        ASSERT_EQ(log.Records().size(), 1u);
+        EXPECT_EQ(log.Records()[0].text, L"Invalid dynamic cast.!!! BackName = Fx.xml ObjectName = Door");
+    }
+    auto* vase = dynamic_cast<CMorfing*>(back->GetObjectByName(L"Vase"));
+    ASSERT_NE(vase, nullptr);
+    EXPECT_EQ(vase->IsMorphing(), 0);
+    kvrcore::CDebugCapture log;
+    back->RunAction(Action("Stop", "Morf", L"Vase"), 2);
+    EXPECT_EQ(vase->IsMorphing(), 1);
+    EXPECT_EQ(back->morphFlag, 1);
+    EXPECT_TRUE(log.Records().empty()) << "without a game panel nothing more happens";
+    back->Start(1);
+    EXPECT_EQ(back->morphFlag, 0);
+}
+
+} // namespace
