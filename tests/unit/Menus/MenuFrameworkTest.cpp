@@ -42,7 +42,7 @@ TEST_F(MenuFramework, CurvesAtHalfWayPerStyle) {
     };
     for (const SCurveCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style << (c.closing ? " closing" : " opening"));
-        CDialogMenu menu(core.get(), c.style, c.style == MENU_STYLE_DROP ? CDialogMenu::DIALOG_QUAD : 0);
+        CDialogMenu menu(core.get(), c.style, c.style == MENU_STYLE_DROP ? static_cast<int>(CDialogMenu::DIALOG_QUAD) : 0);
         ASSERT_EQ(menu.LoadFromFile(L"Data\\Interface\\Plain.xml"), 1);
         menu.Show();
         if (c.closing) {
@@ -55,7 +55,9 @@ TEST_F(MenuFramework, CurvesAtHalfWayPerStyle) {
         EXPECT_NEAR(menu.GetScale().y, c.scale, kEps);
         EXPECT_NEAR(menu.GetPosition2D().x, c.x, 0.01f);
         EXPECT_NEAR(menu.GetPosition2D().y, c.y, 0.01f);
-        if (menu.GetQuad()) EXPECT_NEAR(menu.GetQuad()->GetAlpha(), 0.35f, kEps);
+        if (menu.GetQuad()) {
+            EXPECT_NEAR(menu.GetQuad()->GetAlpha(), 0.35f, kEps);
+        }
     }
 }
 

@@ -154,7 +154,9 @@ TEST_F(PlayMenus, WarningYesSwitchesToTheOtherStory) {
         EXPECT_EQ(g_ghostCount, 0);
         EXPECT_EQ(Warning().GetVisible(), 0);
         EXPECT_EQ(g_nextScreen, SCREEN_GAME);
-        if (c.to == 2) EXPECT_EQ(g_profile.resumeStep, c.step);
+        if (c.to == 2) {
+            EXPECT_EQ(g_profile.resumeStep, c.step);
+        }
     }
 }
 
