@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRatios.h"
 #include "Platform/Platform.h"
 #include "Profiles/ProfileManager.h"
 #include "unit/Profiles/LargeProfile.h"
@@ -83,6 +84,15 @@ void BM_PlainFread(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
+// The floor the data model sets for a read: the same maps, names and records built by a copy of the profile
+// in memory (one allocation per name, map entry and list, as a read makes them), without parsing any bytes.
+void BM_ProfileCopy(benchmark::State& state) {
+    for (auto _ : state) {
+        CPlayerProfile p = Profile();
+        benchmark::DoNotOptimize(p.backSaves.size());
+    }
+}
+
 // A whole save point: serialise, write a temporary file, flush it to disk and rename it.
 void BM_ManagerSaveUser(benchmark::State& state) {
     namespace fs = std::filesystem;
@@ -105,5 +115,14 @@ BENCHMARK(BM_ProfileWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFwrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManagerSaveUser)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    return kvrbench::RunWithRatios(argc, argv,
+                                   {{"profile write / fwrite", "BM_ProfileWrite", "BM_PlainFwrite"},
+                                    {"profile read / fread", "BM_ProfileRead", "BM_PlainFread"},
+                                    {"in-memory copy / fread", "BM_ProfileCopy", "BM_PlainFread"},
+                                    {"profile read / in-memory copy", "BM_ProfileRead", "BM_ProfileCopy"},
+                                    {"save point / fwrite", "BM_ManagerSaveUser", "BM_PlainFwrite"}});
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRatios.h"
 #include "Sparkwork/source/EffectCore.h"
 #include "Sparkwork/source/Emitters/EmitterCore.h"
 #include "KVRCore/RenderSystem.h"
@@ -68,8 +69,8 @@ void BM_SparkworkUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_SparkworkUpdate)->ArgsProduct({{1, 10, 100}, {0, 1}})->ArgNames({"effects", "modifiers"});
 
-// The engine effect: the same update, then the live quads copied into the three vertex buffers (positions
-// with their texture coordinates, both colours: 168 bytes per particle on top of the arrays' 120).
+// The engine effect: the same update, its quads written once, in place, into the three locked vertex
+// buffers (the same 120 bytes per particle as the arrays of the library alone).
 void BM_SparkworkEngineUpdate(benchmark::State& state) {
     Sparkwork::SetSparkworkClockReseed(false);
     Sparkwork::SparkworkRandom().SeedRand(1);
@@ -101,7 +102,6 @@ void BM_SparkworkEngineUpdate(benchmark::State& state) {
         while ((*fx)[0]->LiveCount() < kParticles) fx->Update(0.05f);
         effects.push_back(std::move(fx));
     }
-    constexpr int kUploaded = 6 * 20 + 6 * 4 * 2;
     for (auto _ : state) {
         for (auto& fx : effects) fx->Update(0.016f);
         benchmark::ClobberMemory();
@@ -109,10 +109,10 @@ void BM_SparkworkEngineUpdate(benchmark::State& state) {
     const double particles = static_cast<double>(state.range(0)) * kParticles;
     state.counters["particles/s"] =
         benchmark::Counter(particles * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["bytes/particle"] = Sparkwork::kQuadBytesWritten + kUploaded;
-    state.counters["written/s"] = benchmark::Counter(
-        particles * (Sparkwork::kQuadBytesWritten + kUploaded) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate, benchmark::Counter::kIs1024);
+    state.counters["bytes/particle"] = Sparkwork::kQuadBytesWritten;
+    state.counters["written/s"] =
+        benchmark::Counter(particles * Sparkwork::kQuadBytesWritten * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate, benchmark::Counter::kIs1024);
 }
 BENCHMARK(BM_SparkworkEngineUpdate)->Arg(1)->Arg(10)->Arg(100)->ArgName("effects");
 
@@ -243,6 +243,29 @@ void BM_PlainParticleLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainParticleLoop)->ArgsProduct({{1, 10, 100}, {0, 1}})->ArgNames({"effects", "modifiers"});
 
+std::vector<kvrbench::SRatio> Ratios() {
+    std::vector<kvrbench::SRatio> ratios;
+    for (const char* n : {"1", "10", "100"}) {
+        const std::string e = std::string("effects:") + n;
+        for (const char* m : {"0", "1"}) {
+            const std::string args = e + "/modifiers:" + m, mods = std::string(m) == "1" ? " mods" : "";
+            ratios.push_back({"update x" + std::string(n) + mods + " / same-work loop",
+                              "BM_SparkworkUpdate/" + args, "BM_PlainParticleLoop/" + args});
+            ratios.push_back({"update x" + std::string(n) + mods + " / store loop", "BM_SparkworkUpdate/" + args,
+                              "BM_PlainVertexWrite/" + e});
+            ratios.push_back({"same-work loop x" + std::string(n) + mods + " / store loop",
+                              "BM_PlainParticleLoop/" + args, "BM_PlainVertexWrite/" + e});
+        }
+        ratios.push_back({"engine x" + std::string(n) + " / same-work loop", "BM_SparkworkEngineUpdate/" + e,
+                          "BM_PlainParticleLoop/" + e + "/modifiers:0"});
+        ratios.push_back({"engine x" + std::string(n) + " / store loop", "BM_SparkworkEngineUpdate/" + e,
+                          "BM_PlainVertexWrite/" + e});
+    }
+    return ratios;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return kvrbench::RunWithRatios(argc, argv, Ratios(), true);
+}

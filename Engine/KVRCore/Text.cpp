@@ -299,7 +299,12 @@ struct Utf16Units {
 } // namespace
 
 int CompareUtf16(std::wstring_view a, std::wstring_view b) {
-    Utf16Units x{a}, y{b};
+    // Equal characters give equal units: the units are compared from the first character that differs.
+    const size_t common = std::min(a.size(), b.size());
+    size_t i = 0;
+    while (i < common && a[i] == b[i]) ++i;
+    if (i == common) return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    Utf16Units x{a.substr(i)}, y{b.substr(i)};
     for (;;) {
         uint32_t u = 0, v = 0;
         bool hasU = x.Next(u), hasV = y.Next(v);

@@ -49,12 +49,17 @@ bool HasPrefixNoCase(const std::wstring& name, const std::wstring& prefix) {
 
 bool WriteListMap(saveio::CSaveWriter& f, const SActionListMap& lists) {
     if (!saveio::WriteInt32(f, static_cast<int32_t>(lists.size()))) return false;
-    uint8_t b[204];
-    for (const auto& [key, list] : lists) {
+    for (auto it = lists.begin(); it != lists.end();) {
+        const auto& [key, list] = *it;
+        // The names live apart from the entries: ask for the next entry's while this one is written.
+        if (++it != lists.end()) {
+            __builtin_prefetch(it->first.data());
+            __builtin_prefetch(it->second.Name.data());
+        }
+        uint8_t* b = f.Append(204);
         saveio::PutText(b, key, kNameUnits);
         saveio::PutText(b + 100, list.Name, kNameUnits);
         saveio::PutInt32(b + 200, list.Ref);
-        if (!saveio::WriteBytes(f, b, sizeof b)) return false;
     }
     return true;
 }

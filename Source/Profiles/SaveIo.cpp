@@ -6,8 +6,23 @@
 namespace saveio {
 
 void PutText(uint8_t* out, const std::wstring& text, size_t units) {
+    const wchar_t* s = text.data();
+    size_t n = text.size();
+    if (n <= units) {
+        // The common text: it fits, and every character is one unit.
+        uint32_t all = 0;
+        for (size_t i = 0; i < n; ++i) all |= static_cast<uint32_t>(s[i]);
+        if (all < 0x10000) {
+            for (size_t i = 0; i < n; ++i) {
+                out[2 * i] = static_cast<uint8_t>(s[i]);
+                out[2 * i + 1] = static_cast<uint8_t>(static_cast<uint32_t>(s[i]) >> 8);
+            }
+            std::memset(out + 2 * n, 0, 2 * (units - n));
+            return;
+        }
+    }
     // Encoded in place: a character that does not fit whole (one unit, or a surrogate pair) ends the text.
-    size_t n = 0;
+    n = 0;
     for (wchar_t wc : text) {
         uint32_t c = static_cast<uint32_t>(wc);
         if (c < 0x10000) {
@@ -38,18 +53,22 @@ void PutText(uint8_t* out, const std::wstring& text, size_t units) {
 }
 
 void GetText(const uint8_t* in, size_t units, std::wstring& out) {
-    out.clear();
-    size_t n = 0;
     if (units > kMaxTextUnits) units = kMaxTextUnits;
-    while (n < units && (in[2 * n] | in[2 * n + 1]) != 0) ++n;
-    bool plain = true;
-    for (size_t i = 0; i < n && plain; ++i) plain = (in[2 * i + 1] & 0xF8) != 0xD8;
-    if (plain) {
-        // No surrogate halves: one character per unit.
-        out.resize(n);
-        for (size_t i = 0; i < n; ++i) out[i] = static_cast<wchar_t>(in[2 * i] | (in[2 * i + 1] << 8));
+    // One pass up to the zero into a field of characters, one per unit, noting any surrogate half.
+    wchar_t plainText[kMaxTextUnits];
+    size_t n = 0;
+    uint32_t halves = 0;
+    for (; n < units; ++n) {
+        const uint32_t u = static_cast<uint32_t>(in[2 * n] | (in[2 * n + 1] << 8));
+        if (u == 0) break;
+        halves |= (u & 0xF800) == 0xD800;
+        plainText[n] = static_cast<wchar_t>(u);
+    }
+    if (!halves) {
+        out.assign(plainText, n);
         return;
     }
+    out.clear();
     out.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const char16_t u = static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8));

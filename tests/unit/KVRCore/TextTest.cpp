@@ -76,6 +76,12 @@ TEST(Text, Utf16OrderDiffersFromCodePointOrder) {
     EXPECT_LT(CompareUtf16(L"\U0001F600", L"\uFF5E"), 0);
     EXPECT_GT(CompareUtf16(L"b", L"a"), 0);
     EXPECT_EQ(CompareUtf16(L"same", L"same"), 0);
+    // After a shared prefix, by prefix length and over the units of the first characters that differ.
+    EXPECT_LT(CompareUtf16(L"scene_1\U0001F600", L"scene_1\uFF5E"), 0);
+    EXPECT_LT(CompareUtf16(L"scene_", L"scene_1"), 0);
+    EXPECT_GT(CompareUtf16(L"scene_10", L"scene_1"), 0);
+    EXPECT_LT(CompareUtf16(L"x\U0001F600", L"x\U0001F601"), 0);
+    EXPECT_EQ(CompareUtf16(L"x\xFFFD", std::wstring(L"x") + static_cast<wchar_t>(0x110000)), 0);
 }
 
 TEST(Text, NumberParsingLikeTheCRunTime) {

@@ -139,8 +139,18 @@ TEST_F(Buffers, UnlockFailuresAtCreationAndLockFailuresInUpdatesDoNotFail) {
     e.Update(0.1f, nullptr);
     ASSERT_EQ(e.LiveCount(), 1);
     EXPECT_EQ(*reinterpret_cast<const uint32_t*>(e.GetVertexBuffer(1).GetData()), 0x88888888u);
-    EXPECT_EQ(std::memcmp(e.GetVertexBuffer(0).GetData(), e.Vertices().data(), 6 * 20), 0);
-    EXPECT_EQ(*reinterpret_cast<const uint32_t*>(e.GetVertexBuffer(2).GetData()), e.OverlayColors()[0]);
+    // The other buffers hold the particle's quad: corners around its position, its overlay colour.
+    const CParticle& p = *e.LiveParticles().front();
+    SParticleVertex quad[6];
+    std::memcpy(quad, e.GetVertexBuffer(0).GetData(), sizeof quad);
+    float x = 0.0f, z = 0.0f;
+    for (const SParticleVertex& v : quad) x += v.x / 6, z += v.z / 6;
+    EXPECT_NEAR(x, p.position.x, 1e-3f);
+    EXPECT_NEAR(z, p.position.z, 1e-3f);
+    EXPECT_NE(quad[0].x, quad[2].x);
+    EXPECT_EQ(quad[2].u, 1.0f); // texture coordinates stay as built
+    EXPECT_EQ(*reinterpret_cast<const uint32_t*>(e.GetVertexBuffer(2).GetData()),
+              CEmitterCore::ChannelByte(p.opacityOverlay) << 24 | 0x00FFFFFFu);
     EXPECT_TRUE(log.Records().empty());
 }
 

@@ -10,6 +10,7 @@
 #include "DrawEnv.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/Text.h"
+#include "Sparkwork/source/EffectCore.h"
 #include "Sparkwork/source/Particle.h"
 #include "Sparkwork/source/ParticleEffect.h"
 
@@ -66,6 +67,16 @@ TEST_F(Draw, QuadsShowEachParticleInItsColourWithTheOverlayPass) {
                                                    std::string(kGridEffect));
     kvrfile::CFileSystem::Instance().AddMemoryFile(
         L"Test\\Grid\\white.tga", swdraw::MakeTga(16, 16, [](int, int) { return 0xFFFFFFFFu; }));
+    // The library alone runs the same seeded effect into its vertex arrays; the engine's effect writes its
+    // quads straight into its vertex buffers.
+    CEffectCore twin;
+    {
+        swdraw::ScopedSeed seed(7);
+        ASSERT_EQ(twin.LoadEffect(L"Test\\Grid", 0, 11), 1);
+        for (int i = 0; i < twin.Count(); ++i) twin[i]->SetTextureSize(16, 16);
+        twin.Start(1);
+        for (int frame = 0; frame < 20; ++frame) twin.Update(0.1f);
+    }
     swdraw::ScopedSeed seed(7);
     CParticleEffect effect(core.get());
     ASSERT_EQ(effect.LoadEffect(const_cast<wchar_t*>(L"Test\\Grid"), 0, 11), 1);
@@ -84,10 +95,12 @@ TEST_F(Draw, QuadsShowEachParticleInItsColourWithTheOverlayPass) {
         CBasicEmitter* e = effect.GetEmitter(i);
         ASSERT_NE(e, nullptr);
         ASSERT_EQ(e->LiveCount(), 8) << "ticks at 0, 0.25, ..., 1.75 s";
-        // The buffers hold what the update wrote for the live quads.
-        EXPECT_EQ(std::memcmp(e->GetVertexBuffer(0).GetData(), e->Vertices().data(), 8 * 6 * 20), 0);
-        EXPECT_EQ(std::memcmp(e->GetVertexBuffer(1).GetData(), e->NormalColors().data(), 8 * 6 * 4), 0);
-        EXPECT_EQ(std::memcmp(e->GetVertexBuffer(2).GetData(), e->OverlayColors().data(), 8 * 6 * 4), 0);
+        // The buffers hold, byte for byte, the live quads the library writes for the same particles.
+        const CEmitterCore* t = twin[i];
+        ASSERT_EQ(t->QuadCount(), 8);
+        EXPECT_EQ(std::memcmp(e->GetVertexBuffer(0).GetData(), t->Vertices().data(), 8 * 6 * 20), 0);
+        EXPECT_EQ(std::memcmp(e->GetVertexBuffer(1).GetData(), t->NormalColors().data(), 8 * 6 * 4), 0);
+        EXPECT_EQ(std::memcmp(e->GetVertexBuffer(2).GetData(), t->OverlayColors().data(), 8 * 6 * 4), 0);
         for (const CParticle* p : e->LiveParticles()) {
             const float x = at.x + p->position.x, z = at.z + p->position.z;
             SCOPED_TRACE(testing::Message() << "emitter " << i << " particle at " << x << ", " << z);

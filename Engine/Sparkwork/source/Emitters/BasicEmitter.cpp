@@ -210,18 +210,24 @@ long CBasicEmitter::Update(float dt, kvrgame::CMouseCursor* /*cursor*/) {
 
 long CBasicEmitter::Update(float dt) {
     CEmitterCore::Update(dt);
-    if (m_particleType == TextureParticleType && QuadCount() > 0) WriteQuads(QuadCount());
     return 0;
 }
 
-void CBasicEmitter::WriteQuads(int quads) {
+CEmitterCore::SQuadTarget CBasicEmitter::BeginQuads(int quads) {
+    SQuadTarget target = ArrayTarget();
+    if (m_particleType != TextureParticleType) return target;
     const unsigned vertices = static_cast<unsigned>(quads) * 6;
-    if (vertices > Vertices().size()) return;
-    const void* source[3] = {Vertices().data(), NormalColors().data(), OverlayColors().data()};
+    for (int i = 0; i < 3; ++i)
+        if (LockVertexBuffer(i, vertices * kStride[i], &m_locked[i]) < 0) m_locked[i] = nullptr;
+    if (m_locked[0]) target.vertices = static_cast<SParticleVertex*>(m_locked[0]);
+    if (m_locked[1]) target.normal = static_cast<uint32_t*>(m_locked[1]);
+    if (m_locked[2]) target.overlay = static_cast<uint32_t*>(m_locked[2]);
+    return target;
+}
+
+void CBasicEmitter::EndQuads() {
     for (int i = 0; i < 3; ++i) {
-        // A buffer that cannot be locked is not written this frame.
-        if (LockVertexBuffer(i, vertices * kStride[i], &m_locked[i]) < 0 || !m_locked[i]) continue;
-        std::memcpy(m_locked[i], source[i], vertices * kStride[i]);
+        if (!m_locked[i]) continue;
         UnlockVertexBuffer(i);
         m_locked[i] = nullptr;
     }

@@ -74,8 +74,10 @@ protected:
     virtual int LockVertexBuffer(int i, unsigned bytes, void** data);
     virtual int UnlockVertexBuffer(int i);
     kvrcore::CRenderSystem* GetRenderSystem() const;
-    // Copies the first quads of the vertex arrays into the locked buffers.
-    void WriteQuads(int quads);
+    // An update writes its quads straight into the locked buffers; the quads of a buffer that cannot be
+    // locked go to the vertex arrays, and the buffer keeps its old contents.
+    SQuadTarget BeginQuads(int quads) override;
+    void EndQuads() override;
 
     kvrgame::CStaticObject3D* m_model = nullptr;
     kvrcore::CVertexBuffer m_buffers[3];

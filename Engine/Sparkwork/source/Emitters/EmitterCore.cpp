@@ -370,6 +370,8 @@ long CEmitterCore::Update(float dt) {
     int quad = 0;
     std::vector<CParticle*>& live = *m_live;
     const size_t count = live.size();
+    const int maxQuads = static_cast<int>(std::min(count, static_cast<size_t>(quadRoom)));
+    const SQuadTarget target = maxQuads > 0 ? BeginQuads(maxQuads) : ArrayTarget();
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
         CParticle* p = live[i];
@@ -388,10 +390,11 @@ long CEmitterCore::Update(float dt) {
             p->opacity *= m_alpha;
             p->opacityOverlay *= m_alpha;
             p->Update(dt, 0);
-            if (quad < quadRoom) WriteQuad(*p, quad++);
+            if (quad < maxQuads) WriteQuad(target, *p, quad++);
         }
         live[kept++] = p;
     }
+    if (maxQuads > 0) EndQuads();
     live.resize(kept);
     m_quadCount = quad;
     return 0;
@@ -550,11 +553,11 @@ void CEmitterCore::PlaceOnSpline(CParticle* p) {
 void CEmitterCore::setNewPos(CParticle* p, int& index) {
     if (!p || index < 0 || index >= m_pool->Count()) return;
     if (static_cast<size_t>(index) * 6 + 6 > m_vertices.size()) return;
-    WriteQuad(*p, index);
+    WriteQuad(ArrayTarget(), *p, index);
     ++index;
 }
 
-void CEmitterCore::WriteQuad(const CParticle& p, int index) {
+void CEmitterCore::WriteQuad(const SQuadTarget& target, const CParticle& p, int index) {
     const float hw = static_cast<float>(m_textureWidth / 2) * p.scale.x;
     const float hh = static_cast<float>(m_textureHeight / 2) * p.scale.z;
     kvrmath::Vec3<float> U, V;
@@ -568,7 +571,7 @@ void CEmitterCore::WriteQuad(const CParticle& p, int index) {
         V = {-s, 0.0f, c};
     }
     const size_t base = static_cast<size_t>(index) * 6;
-    SParticleVertex* v = m_vertices.data() + base;
+    SParticleVertex* v = target.vertices + base;
     for (int k = 0; k < 6; ++k) {
         const float A = kCornerA[k] * hw;
         const float B = kCornerB[k] * hh;
@@ -579,8 +582,8 @@ void CEmitterCore::WriteQuad(const CParticle& p, int index) {
     const uint32_t normal = ChannelByte(p.opacity) << 24 | ChannelByte(p.color.red) << 16 |
                             ChannelByte(p.color.green) << 8 | ChannelByte(p.color.blue);
     const uint32_t overlay = ChannelByte(p.opacityOverlay) << 24 | 0x00FFFFFFu;
-    uint32_t* n = m_normalColors.data() + base;
-    uint32_t* o = m_overlayColors.data() + base;
+    uint32_t* n = target.normal + base;
+    uint32_t* o = target.overlay + base;
     for (int k = 0; k < 6; ++k) {
         n[k] = normal;
         o[k] = overlay;

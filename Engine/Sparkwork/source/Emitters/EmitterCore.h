@@ -208,8 +208,17 @@ protected:
     bool NeedOpacityOverlayToRender() const;
     // The particle's quad at that place of the arrays (and the index moved on); nothing outside them.
     void setNewPos(CParticle* p, int& index);
-    // The particle's quad at a place the arrays hold.
-    void WriteQuad(const CParticle& p, int index);
+
+    // Where an update writes its quads: positions (the texture coordinates are left as they are), normal
+    // and overlay colours, each laid out as the arrays are.
+    struct SQuadTarget {
+        SParticleVertex* vertices;
+        uint32_t* normal;
+        uint32_t* overlay;
+    };
+    // The particle's quad at a place the target holds.
+    void WriteQuad(const SQuadTarget& target, const CParticle& p, int index);
+    SQuadTarget ArrayTarget() { return {m_vertices.data(), m_normalColors.data(), m_overlayColors.data()}; }
 
     // ---- hooks for the drawing side
     // Where the game-core pointer is kept.
@@ -224,6 +233,9 @@ protected:
     // Creates the device buffers for freshly built vertex arrays; 0 on failure.
     virtual int CreateDeviceBuffers(unsigned long /*flags*/) { return 1; }
     virtual void ReleaseDeviceBuffers() {}
+    // Where an update writes up to `quads` quads (the arrays by default), and the end of its writes.
+    virtual SQuadTarget BeginQuads(int /*quads*/) { return ArrayTarget(); }
+    virtual void EndQuads() {}
 
     void ReadSettings(TiXmlElement* emitter);
     void FillPool();
