@@ -127,9 +127,9 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     EXPECT_NE(ini.find("SoundVolume=1.000000"), std::string::npos) << ini;
     EXPECT_NE(ini.find("RefreshRate="), std::string::npos) << ini;
     // One step time per loading step taken: the start, the sounds after the first, sounds and emitters, the
-    // seven story loaders that take a step, the six items of the sample and two per sample scene (its logic
-    // file, then the list).
-    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + 5 + 2 + 7 + 6 + 2 * 2));
+    // seven story loaders that take a step, the thirteen items of the sample and two per sample scene (its
+    // logic file, then the list).
+    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + 13 + 2 + 7 + 13 + 2 * 2));
 }
 
 // The same start-up step by step, to look at what the loading screen draws in the real window.
