@@ -36,7 +36,8 @@ constexpr const wchar_t* kGhostTriggers = L"Data\\Models\\ghost_window.kvrt";
 constexpr float kBookIdle = 0.01f;
 } // namespace
 
-CGamePanel::CGamePanel(kvrgame::CGameCore* core) : kvrgame::CGUIForm(core), m_items(kItemCapacity), m_hog(kHogLines) {
+CGamePanel::CGamePanel(kvrgame::CGameCore* core)
+    : kvrgame::CGUIForm(core), m_items(kItemCapacity), m_hog(kHogLines) {
     static const int counts[4] = {0, 1000, 0, 1000};
     for (int i = 0; i < 4; ++i) {
         m_particles[i] = std::make_unique<kvrgame::CParticleSystem>(core);
@@ -162,7 +163,9 @@ long CGamePanel::Load(const wchar_t* file, unsigned long flags) {
     m_emptyTarget = m_emptyCurrent = SlotTarget(m_itemCount);
 
     for (int i = 0; i < kBookFrames; ++i) {
-        if (!m_book[i]) m_book[i] = LoadPanelModel(kPanelModels, kvrcore::FormatW(L"O_DnevnikAnim_%.2d", i + 1).c_str(), nullptr);
+        if (!m_book[i])
+            m_book[i] =
+                LoadPanelModel(kPanelModels, kvrcore::FormatW(L"O_DnevnikAnim_%.2d", i + 1).c_str(), nullptr);
     }
     m_panelTrigger = std::make_unique<kvrgame::CTriangleObject3D>(GetGameCore());
     if (m_panelTrigger->LoadModel(kPanelTriggers, L"Kursor_panel_T", 9, 0) < 0) {
@@ -399,8 +402,10 @@ void CGamePanel::UpdateHintButton(float dt, kvrgame::CMouseCursor* cursor, bool 
         g_profile.hintTimer = m_periods[0] - 2.0f;
     }
     if (!m_episode) return; // the hint may end the episode
-    if (considered == L"HintHint") FirePanelEvent(L"a_end_HintHint");
-    else if (considered == L"HintHintPush") FirePanelEvent(L"a_end_HintHintPush");
+    if (considered == L"HintHint")
+        FirePanelEvent(L"a_end_HintHint");
+    else if (considered == L"HintHintPush")
+        FirePanelEvent(L"a_end_HintHintPush");
 }
 
 void CGamePanel::StartDiaryEffect(int withSound) {
@@ -417,8 +422,10 @@ void CGamePanel::UpdateBookTimer(float dt) {
     if (dt != 0.0f && (a * b < 0.0f || a == 0.0f || b == 0.0f)) PlaySound(L"Zakrytie_dnevnika");
     if (m_bookEffect) {
         float r = 1.0f;
-        if (m_bookTimer < 1.0f) r = m_bookTimer;
-        else if (m_bookTimer > 4.0f) r = 5.0f - m_bookTimer;
+        if (m_bookTimer < 1.0f)
+            r = m_bookTimer;
+        else if (m_bookTimer > 4.0f)
+            r = 5.0f - m_bookTimer;
         m_bookEffect->SetAlpha(0.5f * r);
         m_bookEffect->Update(dt, nullptr);
     }
@@ -427,8 +434,10 @@ void CGamePanel::UpdateBookTimer(float dt) {
 long CGamePanel::Render() {
     if (m_returning && m_returnObject) m_returnObject->Render();
     if (m_podlojka) m_podlojka->Render();
-    if (m_mode == 1) RenderHogList();
-    else if (m_mode == 2 && m_lTextMiniGame) m_lTextMiniGame->Render();
+    if (m_mode == 1)
+        RenderHogList();
+    else if (m_mode == 2 && m_lTextMiniGame)
+        m_lTextMiniGame->Render();
     RenderInventory();
     if (m_verh) m_verh->Render();
     if (m_bRight) m_bRight->Render();
@@ -458,9 +467,12 @@ void CGamePanel::RenderBook() {
     const float opening = GetDiaryOpening();
     int f = static_cast<int>(opening * 16.99f);
     if (m_bookTimer > kBookIdle) {
-        if (m_bookTimer < 0.5f) f = std::max(f, static_cast<int>(m_bookTimer * 2.0f * 16.99f));
-        else if (m_bookTimer > 4.5f) f = std::max(f, static_cast<int>((5.0f - m_bookTimer) * 2.0f * 16.99f));
-        else f = 16;
+        if (m_bookTimer < 0.5f)
+            f = std::max(f, static_cast<int>(m_bookTimer * 2.0f * 16.99f));
+        else if (m_bookTimer > 4.5f)
+            f = std::max(f, static_cast<int>((5.0f - m_bookTimer) * 2.0f * 16.99f));
+        else
+            f = 16;
     }
     f = std::clamp(f, 0, 16);
     if (f == 16) {

@@ -106,7 +106,8 @@ public:
     virtual void RenderPredmetMenu();
     virtual void SetCursorByAction(const wchar_t* word, kvrgame::CBaseGeometryObject* pointer,
                                    kvrgame::CBaseGeometryObject* target);
-    virtual void SetCursorMode(int mode, kvrgame::CBaseGeometryObject* pointer, kvrgame::CBaseGeometryObject* target);
+    virtual void SetCursorMode(int mode, kvrgame::CBaseGeometryObject* pointer,
+                               kvrgame::CBaseGeometryObject* target);
     virtual void UpdateCursor(float dt, kvrgame::CMouseCursor* cursor);
     virtual void UpdateInventory(float dt, kvrgame::CMouseCursor* cursor);
     virtual void RenderInventory();
@@ -131,7 +132,8 @@ public:
     virtual kvrgame::CParticleSystem* GetRegionParticles2();
     virtual bool RenderHintEffects(const kvrgame::Mat4f& world);
     virtual bool RenderPanelHintEffect();
-    virtual void StartHintEffect(const kvrgame::Vec3f& position, kvrgame::CBaseGeometryObject* object, int channel);
+    virtual void StartHintEffect(const kvrgame::Vec3f& position, kvrgame::CBaseGeometryObject* object,
+                                 int channel);
     virtual void HintPanelItem(const std::wstring& name);
     virtual bool RenderMorphEffect();
     virtual void StartMorphEffect(const kvrgame::Vec3f& position, kvrgame::CBaseGeometryObject* object);
@@ -193,7 +195,8 @@ private:
     void ReleaseModels();
 
     // Frame steps.
-    void UpdateDiaryButton(float dt, kvrgame::CMouseCursor* cursor, bool hintUp, const std::wstring& hintName);
+    void UpdateDiaryButton(float dt, kvrgame::CMouseCursor* cursor, bool hintUp,
+                           const std::wstring& hintName);
     void UpdateHintButton(float dt, kvrgame::CMouseCursor* cursor, bool hintUp);
     void UpdateBookTimer(float dt);
     void RenderBook();

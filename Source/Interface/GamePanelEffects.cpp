@@ -64,7 +64,9 @@ void CGamePanel::SetRechargePeriods() {
 
 void CGamePanel::RechargeStep(float dt) {
     if (m_mode < 0 || m_mode > 2) return;
-    float& timer = m_mode == 0 ? g_profile.hintTimer : m_mode == 1 ? g_profile.hogHintTimer : g_profile.skipTimer;
+    float& timer = m_mode == 0   ? g_profile.hintTimer
+                   : m_mode == 1 ? g_profile.hogHintTimer
+                                 : g_profile.skipTimer;
     const float period = m_periods[m_mode];
     kvrgame::CGUIBaseObject* button = m_mode == 2 ? m_bSkip : m_bHint;
     CStaticObject3D* overlay = m_mode == 2 ? m_alphaSkip.get() : m_alphaHint.get();
@@ -78,8 +80,10 @@ void CGamePanel::RechargeStep(float dt) {
     }
     if (!overlay) return;
     const float scale = 1.0f - timer / period * 0.95f;
-    if (m_mode == 2) overlay->SetScaleX(scale);
-    else overlay->SetScaleZ(scale);
+    if (m_mode == 2)
+        overlay->SetScaleX(scale);
+    else
+        overlay->SetScaleZ(scale);
 }
 
 void CGamePanel::RechargeHint() {
@@ -100,7 +104,9 @@ void CGamePanel::RenderRechargeButtons() {
     CStaticObject3D* overlay = skip ? m_alphaSkip.get() : m_alphaHint.get();
     kvrgame::CGUIBaseObject* button = skip ? m_bSkip : m_bHint;
     const float period = m_periods[m_mode];
-    const float timer = m_mode == 0 ? g_profile.hintTimer : m_mode == 1 ? g_profile.hogHintTimer : g_profile.skipTimer;
+    const float timer = m_mode == 0   ? g_profile.hintTimer
+                        : m_mode == 1 ? g_profile.hogHintTimer
+                                      : g_profile.skipTimer;
     if (dis) dis->Render();
     if (button && button->GetVisible()) {
         button->Render();
@@ -115,8 +121,10 @@ void CGamePanel::RenderRechargeButtons() {
     const float left = period - timer;
     if (left < 1.0f) {
         const float flash = std::sin(kPi * left);
-        if (m_mode == 0) def->RenderAsOverlay(flash);
-        else def->RenderAsOverlayZ(flash);
+        if (m_mode == 0)
+            def->RenderAsOverlay(flash);
+        else
+            def->RenderAsOverlayZ(flash);
     }
 }
 
@@ -265,8 +273,8 @@ void CGamePanel::UpdateGhostWindow(float dt, kvrgame::CMouseCursor* cursor) {
         return;
     }
     kvrcore::CInputSystem* input = Input();
-    if (m_ghostTime > 2.0f && m_ghostTime < 5.0f && cursor && input && input->IsButton(0, 1) && m_ghostClose &&
-        m_ghostClose->PickOrthoPointY(cursor->GetPosition3D(1))) {
+    if (m_ghostTime > 2.0f && m_ghostTime < 5.0f && cursor && input && input->IsButton(0, 1) &&
+        m_ghostClose && m_ghostClose->PickOrthoPointY(cursor->GetPosition3D(1))) {
         m_ghostTime = 5.0f;
     }
 }

@@ -65,8 +65,10 @@ bool CGamePanel::FindComplexHogPart(const wchar_t* name, int part, kvrgame::CBas
         auto it = std::find(e.parts.begin(), e.parts.end(), part);
         if (it == e.parts.end()) continue;
         e.parts.erase(it);
-        if (e.parts.empty()) e.empty = 1;
-        else if (e.label) e.label->SetText(LineText(e.text, e.parts.size()));
+        if (e.parts.empty())
+            e.empty = 1;
+        else if (e.label)
+            e.label->SetText(LineText(e.text, e.parts.size()));
 
         SHogPartFlight f;
         const Vec3f labelPos = e.label ? e.label->GetPosition3D() : Vec3f();
@@ -88,7 +90,8 @@ void CGamePanel::StepHogList(float dt) {
     for (SHogListEntry& e : m_hog) {
         e.alpha += dt;
         if (!e.label) continue;
-        if (!e.objectName.empty()) e.label->SetTextColor(IsHogObjectPresent(e.objectName) ? kPresent : kMissing);
+        if (!e.objectName.empty())
+            e.label->SetTextColor(IsHogObjectPresent(e.objectName) ? kPresent : kMissing);
         e.label->SetAlpha(std::clamp(e.alpha, 0.0f, 1.0f));
     }
 }

@@ -82,7 +82,8 @@ int CGamePanel::AddSimpleObject(const wchar_t* name, const wchar_t* source, int,
         item.state = 0;
     }
     item.current = item.start;
-    m_emptyTarget = m_emptyCurrent = {m_slot1.x + static_cast<float>(m_itemCount) * m_spacing, m_slot1.y, m_slot1.z};
+    m_emptyTarget =
+        m_emptyCurrent = {m_slot1.x + static_cast<float>(m_itemCount) * m_spacing, m_slot1.y, m_slot1.z};
     return 1;
 }
 
@@ -114,7 +115,8 @@ void CGamePanel::RestoreInventory() {
         item.slot = item.start = item.current = item.target;
         item.state = 1;
     }
-    m_emptyTarget = m_emptyCurrent = {m_slot1.x + static_cast<float>(m_itemCount) * m_spacing, m_slot1.y, m_slot1.z};
+    m_emptyTarget =
+        m_emptyCurrent = {m_slot1.x + static_cast<float>(m_itemCount) * m_spacing, m_slot1.y, m_slot1.z};
     m_returning = false;
     m_returnObject = nullptr;
     ClearHogState();
@@ -197,8 +199,10 @@ void CGamePanel::RemoveGoneItems() {
     }
     if (!removed) return;
     int first = m_firstVisible;
-    if (m_itemCount <= kPageSize) first = 0;
-    else if (m_itemCount < first + kPageSize) first = std::max(m_itemCount - kPageSize, 0);
+    if (m_itemCount <= kPageSize)
+        first = 0;
+    else if (m_itemCount < first + kPageSize)
+        first = std::max(m_itemCount - kPageSize, 0);
     SetFirstVisible(first);
 }
 
@@ -345,8 +349,10 @@ Vec3f CGamePanel::GetItemPosition(const std::wstring& name, int pageToIt) {
     for (int i = 0; i < m_itemCount; ++i) {
         if (m_items[static_cast<size_t>(i)].name != name) continue;
         if (pageToIt) {
-            if (i < m_firstVisible) SetFirstVisible(i);
-            else if (i > m_firstVisible + kPageSize - 1) SetFirstVisible(i - (kPageSize - 1));
+            if (i < m_firstVisible)
+                SetFirstVisible(i);
+            else if (i > m_firstVisible + kPageSize - 1)
+                SetFirstVisible(i - (kPageSize - 1));
         }
         return SlotTarget(i);
     }
@@ -355,8 +361,8 @@ Vec3f CGamePanel::GetItemPosition(const std::wstring& name, int pageToIt) {
 
 float CGamePanel::InventoryOffset(int index) const {
     if (index >= m_firstVisible + kPageSize) return 0.0f;
-    const float v = std::clamp(
-        (static_cast<float>(m_firstVisible - index) / 6.0f * 0.5f + m_slide) * 2.0f, 0.0f, 1.0f);
+    const float v =
+        std::clamp((static_cast<float>(m_firstVisible - index) / 6.0f * 0.5f + m_slide) * 2.0f, 0.0f, 1.0f);
     return (1.0f - v) * -150.0f;
 }
 
@@ -420,11 +426,14 @@ void CGamePanel::SetCursorByAction(const wchar_t* word, kvrgame::CBaseGeometryOb
     for (int i = 0; word && i < 6; ++i) {
         if (kvrcore::EqualsNoCase(word, words[i])) mode = i + 1;
     }
-    if (mode == 6) SetCursorMode(6, pointer, target);
-    else SetCursorMode(mode, nullptr, nullptr);
+    if (mode == 6)
+        SetCursorMode(6, pointer, target);
+    else
+        SetCursorMode(mode, nullptr, nullptr);
 }
 
-void CGamePanel::SetCursorMode(int mode, kvrgame::CBaseGeometryObject* pointer, kvrgame::CBaseGeometryObject* target) {
+void CGamePanel::SetCursorMode(int mode, kvrgame::CBaseGeometryObject* pointer,
+                               kvrgame::CBaseGeometryObject* target) {
     m_cursorMode = mode;
     m_pointer = nullptr;
     if (mode == 6) {

@@ -37,7 +37,8 @@ long CPredmetMenu::LoadProperty(TiXmlElement* element, unsigned long flags) {
     m_name.clear();
     Mat4f place = Mat4f::Identity();
     kvrcore::CRenderSystem* render = GetGameCore() ? GetGameCore()->GetRender() : nullptr;
-    if (!render || render->GetMatrixTransform(place, L"Data\\Models\\Object_found_window.kvrt", L"Object_place_T") < 0) {
+    if (!render ||
+        render->GetMatrixTransform(place, L"Data\\Models\\Object_found_window.kvrt", L"Object_place_T") < 0) {
         KVR_LOG_ERROR(L"Load transform for panel object");
         return E_FAIL;
     }
@@ -98,7 +99,8 @@ bool CPredmetMenu::SetPredmet(const wchar_t* name, int flag) {
 
 // The item and the form at size s (the form's design scale (s, s) is x and z on the interface plane).
 void CPredmetMenu::Place(float s) {
-    m_itemMatrix = Mat4f::Scaling(s, 1.0f, s) * Mat4f::Translation(s * m_place.x, m_place.y, s * (m_place.z + 100.0f));
+    m_itemMatrix =
+        Mat4f::Scaling(s, 1.0f, s) * Mat4f::Translation(s * m_place.x, m_place.y, s * (m_place.z + 100.0f));
     SetScale(Vec3f(s, 1.0f, s));
     SetPositionZ3D(100.0f * s);
 }

@@ -138,15 +138,17 @@ protected:
 TEST_F(GamePanelRun, TakeAnItemPutItBackAndAskForAHint) {
     kvrcore::CDebugCapture log;
     StartApp();
-    for (const wchar_t* message : {L"Load game panel.", L"Load game panel Alpha_ekran", L"Load game panel Dirka",
-                                   L"Load game panel Kursor_panel_T", L"Load MHintIn", L"Load MMorphIn",
-                                   L"Load ghost_window_back", L"Load T ghost_window_back", L"Load predmet menu."})
+    for (const wchar_t* message :
+         {L"Load game panel.", L"Load game panel Alpha_ekran", L"Load game panel Dirka",
+          L"Load game panel Kursor_panel_T", L"Load MHintIn", L"Load MMorphIn", L"Load ghost_window_back",
+          L"Load T ghost_window_back", L"Load predmet menu."})
         EXPECT_FALSE(log.Has(message)) << kvrcore::WideToUtf8(message);
     EXPECT_NE(panel->GetAlphaEkran4(), nullptr);
     EXPECT_FLOAT_EQ(panel->GetSlotSpacing(), 94.0f);
 
     // Nine items: the row shows the last seven.
-    for (const wchar_t* item : {L"Key", L"Lamp", L"Rope", L"Hammer", L"Lens", L"Cloth", L"Bottle", L"Ring", L"Shell"})
+    for (const wchar_t* item :
+         {L"Key", L"Lamp", L"Rope", L"Hammer", L"Lens", L"Cloth", L"Bottle", L"Ring", L"Shell"})
         g_profile.inventory.push_back({item, 1});
     CRunEpisod episode;
     panel->SetEpisode(&episode);
@@ -211,7 +213,8 @@ std::vector<uint32_t> PanelBlocks(kvrcore::CRenderSystem* render) {
 
 bool Near(uint32_t a, uint32_t b, int tolerance) {
     for (int shift : {0, 8, 16}) {
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
+            tolerance)
             return false;
     }
     return true;

@@ -107,7 +107,9 @@ TEST_F(PanelTest, ModesFollowTheExactKindWords) {
         g_profile.hintTimer = g_profile.hogHintTimer = g_profile.skipTimer = 1000.0f;
         panel->SetPanelMode(c.kind, L"");
         EXPECT_EQ(panel->GetPanelMode(), c.mode) << kvrcore::WideToUtf8(c.kind);
-        const float timer = c.mode == 0 ? g_profile.hintTimer : c.mode == 1 ? g_profile.hogHintTimer : g_profile.skipTimer;
+        const float timer = c.mode == 0   ? g_profile.hintTimer
+                            : c.mode == 1 ? g_profile.hogHintTimer
+                                          : g_profile.skipTimer;
         EXPECT_FLOAT_EQ(timer, 61.0f);
     }
 }
@@ -116,8 +118,8 @@ TEST_F(PanelTest, PeriodsByDifficultyAndDeveloperKeys) {
     struct {
         int difficulty, cheat;
         float hint, hog, skip;
-    } cases[] = {{0, 0, 60, 60, 60}, {1, 0, 60, 30, 120}, {2, 0, 120, 60, 120}, {7, 0, 60, 60, 60},
-                 {1, 1, 3, 3, 3},    {2, 1, 3, 3, 3}};
+    } cases[] = {{0, 0, 60, 60, 60}, {1, 0, 60, 30, 120}, {2, 0, 120, 60, 120},
+                 {7, 0, 60, 60, 60}, {1, 1, 3, 3, 3},     {2, 1, 3, 3, 3}};
     for (const auto& c : cases) {
         g_profile.difficulty = c.difficulty;
         g_config.cheatOn = c.cheat;
@@ -136,8 +138,8 @@ TEST_F(PanelTest, RechargeShrinksTheOverlayAndHoldsAReadyButton) {
         const wchar_t* kind;
         float before, dt, after;
         bool ready;
-    } cases[] = {{L"push", 0.0f, 30.0f, 30.0f, false},  {L"push", 59.0f, 1.5f, 61.0f, true},
-                 {L"hog", 0.0f, 15.0f, 15.0f, false},   {L"hog", 29.5f, 1.0f, 31.0f, true},
+    } cases[] = {{L"push", 0.0f, 30.0f, 30.0f, false},     {L"push", 59.0f, 1.5f, 61.0f, true},
+                 {L"hog", 0.0f, 15.0f, 15.0f, false},      {L"hog", 29.5f, 1.0f, 31.0f, true},
                  {L"minigame", 0.0f, 60.0f, 60.0f, false}, {L"minigame", 121.0f, 0.0f, 121.0f, true}};
     for (const auto& c : cases) {
         panel->SetPanelMode(c.kind, L"");
@@ -164,8 +166,8 @@ TEST_F(PanelTest, HintAnswersRestartTheTimerOfTheMode) {
         const wchar_t* kind;
         int answer;
         float hint, hog;
-    } cases[] = {{L"push", 1, 0.0f, 100.0f},  {L"hog", 1, 100.0f, 0.0f}, {L"push", -1, 58.0f, 100.0f},
-                 {L"hog", -1, 58.0f, 61.0f},  {L"push", 0, 61.0f, 100.0f}, {L"hog", 0, 100.0f, 61.0f}};
+    } cases[] = {{L"push", 1, 0.0f, 100.0f}, {L"hog", 1, 100.0f, 0.0f},   {L"push", -1, 58.0f, 100.0f},
+                 {L"hog", -1, 58.0f, 61.0f}, {L"push", 0, 61.0f, 100.0f}, {L"hog", 0, 100.0f, 61.0f}};
     for (const auto& c : cases) {
         // The button of the mode is ready (its timer held at 61), the other timer stays at 100.
         g_profile.hintTimer = g_profile.hogHintTimer = 100.0f;
@@ -191,7 +193,11 @@ TEST_F(PanelTest, HintButtonGate) {
         {L"", L"", true, 0.5f, {}},  // the diary is open
         {L"HintInfo", L"", true, 0.0f, {}},
         {L"HintHint", L"", true, 0.0f, {L"ClickHint", L"UseHint", L"FireEvent a_end_HintHint 0 -1"}},
-        {L"HintInfo", L"HintHintPush", true, 0.0f, {L"ClickHint", L"UseHint", L"FireEvent a_end_HintHintPush 0 -1"}},
+        {L"HintInfo",
+         L"HintHintPush",
+         true,
+         0.0f,
+         {L"ClickHint", L"UseHint", L"FireEvent a_end_HintHintPush 0 -1"}},
         {L"HintInfo", L"HintOther", true, 0.0f, {}},
     };
     for (const auto& c : cases) {
@@ -237,8 +243,12 @@ TEST_F(PanelTest, WithoutAnEpisodeNothingIsAsked) {
     for (const wchar_t* mode : {L"push", L"hog", L"minigame"}) {
         panel->SetPanelMode(mode, L"");
         panel->SetComplexHog(L"Vase");
-        for (auto [x, y] : {std::pair{kHintX, kHintY}, {kMenuX, kMenuY}, {kGuideX, kGuideY}, {kSkipX, kSkipY},
-                            {kBookX, kBookY}, {kBookCloseX, kBookCloseY}})
+        for (auto [x, y] : {std::pair{kHintX, kHintY},
+                            {kMenuX, kMenuY},
+                            {kGuideX, kGuideY},
+                            {kSkipX, kSkipY},
+                            {kBookX, kBookY},
+                            {kBookCloseX, kBookCloseY}})
             ClickAt(x, y, 0.1f);
         Press(1);
         panel->Update(0.1f, Cursor());
@@ -322,7 +332,8 @@ TEST_F(PanelTest, GhostWindowSlidesAndTheNoticeOpensOnce) {
     g_allMorphMenu.reset(notice);
     struct {
         float t, offset;
-    } offsets[] = {{1.5f, -300.0f}, {1.75f, -150.0f}, {2.0f, 0.0f}, {4.0f, 0.0f}, {5.0f, 0.0f}, {5.25f, -150.0f}};
+    } offsets[] = {{1.5f, -300.0f}, {1.75f, -150.0f}, {2.0f, 0.0f},
+                   {4.0f, 0.0f},    {5.0f, 0.0f},     {5.25f, -150.0f}};
     g_profile.ghostCount = 40;
     panel->TakeGhostObject();
     EXPECT_TRUE(panel->IsGhostWindowShown());

@@ -196,8 +196,9 @@ TEST_F(PanelTest, HeldSceneObjectFliesHome) {
     Press(1);
     panel->Update(0.0f, Cursor());
     Release(1);
-    EXPECT_EQ(episode.calls, (std::vector<std::wstring>{L"ClearPanelItem Lamp", L"AddSimpleTask sfind Lamp [] [] 0",
-                                                        L"FireEvent a_return_sfind_Lamp 0 -1"}));
+    EXPECT_EQ(episode.calls,
+              (std::vector<std::wstring>{L"ClearPanelItem Lamp", L"AddSimpleTask sfind Lamp [] [] 0",
+                                         L"FireEvent a_return_sfind_Lamp 0 -1"}));
     EXPECT_TRUE(panel->IsCursorEmpty());
     ASSERT_TRUE(panel->IsReturnFlying());
     panel->Update(1.0f / 6.0f, nullptr); // half way
@@ -231,8 +232,12 @@ TEST_F(PanelTest, CursorWords) {
         const wchar_t* word;
         int mode;
         const wchar_t* image;
-    } cases[] = {{L"shesterni", 1, L"cur_shesternya"}, {L"PUSH", 2, L"cur_vzat"}, {L"click", 3, L"cur_click"},
-                 {L"Glaz", 4, L"cur_glaz"},            {L"lupa", 5, L"cur_lupa"}, {L"other", 0, nullptr},
+    } cases[] = {{L"shesterni", 1, L"cur_shesternya"},
+                 {L"PUSH", 2, L"cur_vzat"},
+                 {L"click", 3, L"cur_click"},
+                 {L"Glaz", 4, L"cur_glaz"},
+                 {L"lupa", 5, L"cur_lupa"},
+                 {L"other", 0, nullptr},
                  {L"PORTAL", 6, nullptr}};
     for (const auto& c : cases) {
         panel->SetCursorByAction(c.word, nullptr, nullptr);

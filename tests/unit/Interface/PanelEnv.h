@@ -32,9 +32,11 @@ using Vec3f = kvrmath::Vec3<float>;
 using Mat4f = kvrmath::Mat4<float>;
 
 // A flat square of half size h placed at (x, y, z).
-inline kvrcore::SModelData Square(const std::wstring& name, float x, float z, float h = 20.0f, float y = 0.0f) {
-    return gltest::Model(name, Mat4f::Translation(x, y, z),
-                         {gltest::Triangles({{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, -h}, {h, 0, h}, {-h, 0, h}})});
+inline kvrcore::SModelData Square(const std::wstring& name, float x, float z, float h = 20.0f,
+                                  float y = 0.0f) {
+    return gltest::Model(
+        name, Mat4f::Translation(x, y, z),
+        {gltest::Triangles({{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, -h}, {h, 0, h}, {-h, 0, h}})});
 }
 
 // Slot frames 100 apart from x = -300 at z = -330.
@@ -42,10 +44,16 @@ constexpr float kSlotX = -300.0f;
 constexpr float kSlotZ = -330.0f;
 constexpr float kSpacing = 100.0f;
 
-inline const char* const kSounds[] = {
-    "Otkrytie_dnevnika", "Zakrytie_dnevnika", "Popadanie_obekta_na_igrovuyu_panel",
-    "Sbrasyvanie_obekta_na_igrovuyu_panel", "Vzyatie_obekta_s_igrovoi_paneli", "Poyavlenie_podskazki",
-    "Vzyatie_prizrachnogo_obekta", "Poluchenie_obekta", "Otkrytie_okna", "Zakrytie_okna"};
+inline const char* const kSounds[] = {"Otkrytie_dnevnika",
+                                      "Zakrytie_dnevnika",
+                                      "Popadanie_obekta_na_igrovuyu_panel",
+                                      "Sbrasyvanie_obekta_na_igrovuyu_panel",
+                                      "Vzyatie_obekta_s_igrovoi_paneli",
+                                      "Poyavlenie_podskazki",
+                                      "Vzyatie_prizrachnogo_obekta",
+                                      "Poluchenie_obekta",
+                                      "Otkrytie_okna",
+                                      "Zakrytie_okna"};
 
 // The item names of the logic: "Item01" ... "Item60".
 inline std::wstring ItemName(int i) {
@@ -54,14 +62,14 @@ inline std::wstring ItemName(int i) {
 
 // A button element with a hit rectangle in the layout (x right, y down).
 inline std::string Button(const std::string& name, int x, int y, int w = 40, int h = 40) {
-    return "<Button Name=\"" + name + "\" X=\"" + std::to_string(x) + "\" Y=\"" + std::to_string(y) + "\" W=\"" +
-           std::to_string(w) + "\" H=\"" + std::to_string(h) + "\"/>";
+    return "<Button Name=\"" + name + "\" X=\"" + std::to_string(x) + "\" Y=\"" + std::to_string(y) +
+           "\" W=\"" + std::to_string(w) + "\" H=\"" + std::to_string(h) + "\"/>";
 }
 
 inline std::string PanelForm(const std::string& extra = "") {
-    std::string gui = Button("BDnevnik", 20, 700) + Button("BDnevnikClose", 20, 650) + Button("BLeft", 100, 700) +
-                      Button("BRight", 900, 700) + Button("BMenu", 960, 20) + Button("BHintKE", 960, 700) +
-                      Button("BStrategy", 960, 80) + Button("BSkip", 960, 640) +
+    std::string gui = Button("BDnevnik", 20, 700) + Button("BDnevnikClose", 20, 650) +
+                      Button("BLeft", 100, 700) + Button("BRight", 900, 700) + Button("BMenu", 960, 20) +
+                      Button("BHintKE", 960, 700) + Button("BStrategy", 960, 80) + Button("BSkip", 960, 640) +
                       "<Label Name=\"LOstalos\" Text=\"Left:\" X=\"400\" Y=\"600\" W=\"100\" H=\"20\"/>"
                       "<Label Name=\"LTextMiniGame\" X=\"400\" Y=\"620\" W=\"100\" H=\"20\"/>"
                       "<Label Name=\"LGhost\" X=\"10\" Y=\"10\" W=\"80\" H=\"20\"/>"
@@ -77,23 +85,32 @@ inline std::string PanelForm(const std::string& extra = "") {
 inline bool AddPanelFiles(const std::string& form = PanelForm(), bool withPlace = true) {
     std::vector<kvrcore::SModelData> models;
     for (int i = 1; i <= 7; ++i)
-        models.push_back(Square(kvrcore::FormatW(L"Rect_0%i", i), kSlotX + kSpacing * (i - 1), kSlotZ, 40.0f));
+        models.push_back(
+            Square(kvrcore::FormatW(L"Rect_0%i", i), kSlotX + kSpacing * (i - 1), kSlotZ, 40.0f));
     for (const wchar_t* n : {L"B_hintKE_dis", L"B_hintKE_def", L"Alpha_hintKE", L"B_skip_dis", L"B_skip_def",
                              L"Alpha_skip", L"Ostalos_nayti_poloska", L"Alpha_ekran", L"Dirka"})
         models.push_back(Square(n, 400.0f, -330.0f));
-    for (int i = 1; i <= 17; ++i) models.push_back(Square(kvrcore::FormatW(L"O_DnevnikAnim_%.2d", i), -480.0f, -330.0f));
+    for (int i = 1; i <= 17; ++i)
+        models.push_back(Square(kvrcore::FormatW(L"O_DnevnikAnim_%.2d", i), -480.0f, -330.0f));
     if (!gltest::AddModelFile(L"Data\\Models\\BK_game_panel.kvrm", std::move(models))) return false;
-    if (!gltest::AddModelFile(L"Data\\Models\\BK_game_panel.kvrt", {Square(L"Kursor_panel_T", 0.0f, -330.0f, 60.0f)}))
+    if (!gltest::AddModelFile(L"Data\\Models\\BK_game_panel.kvrt",
+                              {Square(L"Kursor_panel_T", 0.0f, -330.0f, 60.0f)}))
         return false;
-    if (!gltest::AddModelFile(L"Data\\Models\\Hint_effect.kvrm", {Square(L"A_innerHint", 0, 0), Square(L"A_outerHint", 0, 0)}))
+    if (!gltest::AddModelFile(L"Data\\Models\\Hint_effect.kvrm",
+                              {Square(L"A_innerHint", 0, 0), Square(L"A_outerHint", 0, 0)}))
         return false;
-    if (!gltest::AddModelFile(L"Data\\Models\\ZARU3_morfing_effect.kvrm", {Square(L"A_morfEffectOverlay", 0, 0)}))
+    if (!gltest::AddModelFile(L"Data\\Models\\ZARU3_morfing_effect.kvrm",
+                              {Square(L"A_morfEffectOverlay", 0, 0)}))
         return false;
-    if (!gltest::AddModelFile(L"Data\\Models\\ghost_window.kvrm", {Square(L"ghost_window_back", -400, 300)})) return false;
-    if (!gltest::AddModelFile(L"Data\\Models\\ghost_window.kvrt", {Square(L"Close_window_T", -400, 300)})) return false;
+    if (!gltest::AddModelFile(L"Data\\Models\\ghost_window.kvrm", {Square(L"ghost_window_back", -400, 300)}))
+        return false;
+    if (!gltest::AddModelFile(L"Data\\Models\\ghost_window.kvrt", {Square(L"Close_window_T", -400, 300)}))
+        return false;
     std::vector<kvrcore::SModelData> place;
-    if (withPlace) place.push_back(Square(L"Object_place_T", 10.0f, 20.0f, 5.0f, 30.0f));
-    else place.push_back(Square(L"Other_T", 0, 0));
+    if (withPlace)
+        place.push_back(Square(L"Object_place_T", 10.0f, 20.0f, 5.0f, 30.0f));
+    else
+        place.push_back(Square(L"Other_T", 0, 0));
     if (!gltest::AddModelFile(L"Data\\Models\\Object_found_window.kvrt", std::move(place))) return false;
     std::vector<kvrcore::SModelData> items;
     for (int i = 1; i <= 60; ++i) items.push_back(Square(ItemName(i), 0, 0, 10.0f));
@@ -111,8 +128,8 @@ inline bool AddPanelFiles(const std::string& form = PanelForm(), bool withPlace 
 class CRecEpisod : public CBaseEpisod {
 public:
     int FireEvent(const wchar_t* name, int phase, const SActionInfo* probe, int mask) override {
-        calls.push_back(L"FireEvent " + std::wstring(name) + L" " + std::to_wstring(phase) + (probe ? L" probe" : L"") +
-                        L" " + std::to_wstring(mask));
+        calls.push_back(L"FireEvent " + std::wstring(name) + L" " + std::to_wstring(phase) +
+                        (probe ? L" probe" : L"") + L" " + std::to_wstring(mask));
         return refused.count(name) ? 0 : 1;
     }
     int FireBackEvent(const wchar_t* name, int, const SActionInfo*, int) override {
@@ -215,7 +232,8 @@ protected:
         fs.AddMemoryFile(L"DataLoc\\Sounds\\panel.wav", soundtest::MakeWav(0.5));
         std::string table = "<Sounds>";
         for (const char* n : kSounds)
-            table += std::string("<Sound Name=\"") + n + "\" File=\"DataLoc\\Sounds\\panel.wav\" Channel=\"2\"/>";
+            table +=
+                std::string("<Sound Name=\"") + n + "\" File=\"DataLoc\\Sounds\\panel.wav\" Channel=\"2\"/>";
         fs.AddMemoryFile(L"DataLoc\\Sounds\\PanelSounds.xml", table + "</Sounds>");
         sound.SetClock([] { return 100.0; });
         sound.Init(4);
