@@ -18,6 +18,7 @@
 #include "Interface/FormMenuHolder.h"
 #include "Interface/HintMenuHolder.h"
 #include "Interface/Map.h"
+#include "Interface/GamePanel.h"
 #include "Logic/Logic.h"
 
 CShellLogic* CGameFactory::CreateLogic(kvrgame::CGameCore*) {
@@ -62,6 +63,8 @@ CShellMenu* CGameFactory::CreateMenu(EShellMenu which, kvrgame::CGameCore* core)
         return new TFormMenuHolder<CDnevnik>(core);
     case MENU_MAP:
         return new TFormMenuHolder<CMap>(core);
+    case MENU_GAME_PANEL:
+        return new CGamePanel(core);
     default:
         return nullptr;
     }

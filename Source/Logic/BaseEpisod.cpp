@@ -2,11 +2,14 @@
 
 #include "KVRGame/GManagerAmbientSound.h"
 #include "KVRGame/GManagerSound.h"
+#include "Interface/GamePanel.h"
 #include "Logic/NotBuilt.h"
 
 CBaseEpisod::CBaseEpisod() = default;
 
 CBaseEpisod::~CBaseEpisod() {
+    // The panel must not keep a deleted episode.
+    if (CGamePanel* panel = GetGamePanel(); panel && panel->GetEpisode() == this) panel->SetEpisode(nullptr);
     delete musicManager;
     delete ambientManager;
     delete soundManager;
@@ -81,4 +84,73 @@ CBaseBack* CBaseEpisod::GetCurrentBack() {
 
 void CBaseEpisod::GetBacks(std::vector<CBaseBack*>& list) {
     list = backs;
+}
+
+int CBaseEpisod::FireEvent(const wchar_t*, int, const SActionInfo*, int) {
+    LogNotBuilt(L"CBaseEpisod::FireEvent");
+    return 0;
+}
+
+int CBaseEpisod::FireBackEvent(const wchar_t*, int, const SActionInfo*, int) {
+    LogNotBuilt(L"CBaseEpisod::FireBackEvent");
+    return 0;
+}
+
+bool CBaseEpisod::ClickHint() {
+    LogNotBuilt(L"CBaseEpisod::ClickHint");
+    return false;
+}
+
+int CBaseEpisod::UseHint() {
+    LogNotBuilt(L"CBaseEpisod::UseHint");
+    return 0;
+}
+
+bool CBaseEpisod::RequestMenu() {
+    LogNotBuilt(L"CBaseEpisod::RequestMenu");
+    return false;
+}
+
+bool CBaseEpisod::RequestGuide() {
+    LogNotBuilt(L"CBaseEpisod::RequestGuide");
+    return false;
+}
+
+bool CBaseEpisod::CanOpenMenu() {
+    LogNotBuilt(L"CBaseEpisod::CanOpenMenu");
+    return false;
+}
+
+void CBaseEpisod::OpenDiary() {
+    LogNotBuilt(L"CBaseEpisod::OpenDiary");
+}
+
+bool CBaseEpisod::DrawsCursorItem(const std::wstring&, const kvrmath::Vec3<float>&) {
+    LogNotBuilt(L"CBaseEpisod::DrawsCursorItem");
+    return false;
+}
+
+void CBaseEpisod::ClearPanelItem(const std::wstring&) {
+    LogNotBuilt(L"CBaseEpisod::ClearPanelItem");
+}
+
+bool CBaseEpisod::IsReplacementItem(const std::wstring&) {
+    LogNotBuilt(L"CBaseEpisod::IsReplacementItem");
+    return false;
+}
+
+int CBaseEpisod::BuildComplexHogList(std::vector<SHogLine>& lines, const std::wstring&) {
+    LogNotBuilt(L"CBaseEpisod::BuildComplexHogList");
+    lines.clear();
+    return 0;
+}
+
+bool CBaseEpisod::HasObject(const std::wstring&) {
+    LogNotBuilt(L"CBaseEpisod::HasObject");
+    return false;
+}
+
+void CBaseEpisod::AddSimpleTask(const std::wstring&, const std::wstring&, const std::wstring&,
+                                const std::wstring&, int) {
+    LogNotBuilt(L"CBaseEpisod::AddSimpleTask");
 }

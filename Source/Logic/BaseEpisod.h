@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "KVRCore/KVRMath.h"
 #include "Profiles/ActionRecords.h"
 
 namespace kvrgame {
@@ -15,6 +16,15 @@ class CGManagerSound;
 class CBaseBack;
 class CBaseRolik;
 class CBaseMiniGame;
+
+// One line of the game panel's hidden-object list for a complex item.
+struct SHogLine {
+    int lineNumber = 0; // 1 to 8, 0 when not shown
+    std::wstring text;
+    std::vector<int> toFind;  // ids of the pieces still to find
+    std::vector<int> waiting; // ids of the pieces waiting for a free line
+    float fade = 1.0f;        // 1 for a line built shown, -1 for a line moved into a free place
+};
 
 class CBaseEpisod {
 public:
@@ -46,6 +56,25 @@ public:
     // The scene shown now (null when none); a copy of the episode's scene list.
     virtual CBaseBack* GetCurrentBack();
     virtual void GetBacks(std::vector<CBaseBack*>& list);
+
+    // What the game panel asks of the running episode.
+    virtual int FireEvent(const wchar_t* name, int phase, const SActionInfo* probe, int mask);
+    virtual int FireBackEvent(const wchar_t* name, int phase, const SActionInfo* probe, int mask);
+    virtual bool ClickHint();
+    // 1 a hint was shown in this scene, -1 the way to another scene, 0 nothing.
+    virtual int UseHint();
+    virtual bool RequestMenu();
+    virtual bool RequestGuide();
+    virtual bool CanOpenMenu();
+    virtual void OpenDiary();
+    // True when the scene drew the held item itself.
+    virtual bool DrawsCursorItem(const std::wstring& name, const kvrmath::Vec3<float>& position);
+    virtual void ClearPanelItem(const std::wstring& name);
+    virtual bool IsReplacementItem(const std::wstring& item);
+    virtual int BuildComplexHogList(std::vector<SHogLine>& lines, const std::wstring& item);
+    virtual bool HasObject(const std::wstring& name);
+    virtual void AddSimpleTask(const std::wstring& list, const std::wstring& item, const std::wstring& text,
+                               const std::wstring& region, int alwaysPick);
 
     int state = 0;
     int requestedState = 0;
