@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "Game.h"
+#include "Interface/Dnevnik.h"
+#include "Interface/HintMenu.h"
+#include "Interface/HintMenuHolder.h"
 #include "Interface/PredmetMenu.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/Helpers.h"
@@ -18,7 +21,6 @@
 #include "KVRGame/TextManager.h"
 #include "KVRGame/TriangleObject3D.h"
 #include "Logic/BaseEpisod.h"
-#include "Logic/NotBuilt.h"
 #include "Profiles/PlayerProfile.h"
 #include "Sparkwork/source/ParticleEffect.h"
 
@@ -502,27 +504,24 @@ void CGamePanel::RenderPredmetMenu() {
     if (m_predmetMenu) m_predmetMenu->Render();
 }
 
-// ---- the hint boxes and the diary (filled in where those objects are reached)
+// ---- the hint boxes and the diary
 
 bool CGamePanel::IsHintBoxShown(int box) {
     return box >= 0 && box < 3 && g_hintMenus[box] && g_hintMenus[box]->GetVisible();
 }
 
-std::wstring CGamePanel::GetHintBoxName(int) {
-    LogNotBuilt(L"CHintMenu::GetCurrentName");
-    return std::wstring();
+std::wstring CGamePanel::GetHintBoxName(int box) {
+    CHintMenu* menu = GetHintMenu(box);
+    return menu ? menu->GetCurrentName() : std::wstring();
 }
 
 float CGamePanel::GetDiaryOpening() {
-    return 0.0f;
+    CDnevnik* diary = GetDnevnik();
+    return diary ? diary->GetAlpha() : 0.0f;
 }
 
 void CGamePanel::CloseDiary() {
-    LogNotBuilt(L"CDnevnik::Close");
-}
-
-void CGamePanel::SetRechargePeriods() {
-    LogNotBuilt(L"CGamePanel::SetRechargePeriods");
+    if (CDnevnik* diary = GetDnevnik()) diary->RequestClose();
 }
 
 CGamePanel* GetGamePanel() {
