@@ -74,3 +74,11 @@ void CBaseEpisod::MarkTasksChanged() {
 }
 
 void CBaseEpisod::ReservedHook(int) {}
+
+void CBaseEpisod::AddPredmet(const wchar_t*, const wchar_t*) {
+    LogNotBuilt(L"CBaseEpisod::AddPredmet");
+}
+
+void CBaseEpisod::SetInventoryCount(const wchar_t*) {
+    LogNotBuilt(L"CBaseEpisod::SetInventoryCount");
+}
