@@ -10,11 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kvrgame::CGameCore* core = scenefuzz::Core();
     auto& fs = kvrfile::CFileSystem::Instance();
-    fs.AddMemoryFile(L"Data\\Level\\Path.xml",
-                     std::string("<Level FileRender=\"F.KVRM\" FileTriangle=\"F.KVRT\"><RenderObject>"
-                                 "<Object NameModel=\"A\" TriangleModel=\"TA\"/><Object NameModel=\"B\"/>"
-                                 "<Object NameModel=\"C\" TriangleModel=\"TB\"/><Object NameModel=\"D\"/>"
-                                 "</RenderObject></Level>"));
+    scenefuzz::AddLogic(L"Data\\Level\\Path.xml");
     fs.AddMemoryFile(L"Data\\Level\\Path_path.xml", std::string(reinterpret_cast<const char*>(data), size));
     {
         g_profile = CPlayerProfile();

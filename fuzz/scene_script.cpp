@@ -51,13 +51,8 @@ struct SReader {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kvrgame::CGameCore* core = scenefuzz::Core();
-    auto& fs = kvrfile::CFileSystem::Instance();
-    fs.AddMemoryFile(L"Data\\Level\\Script.xml",
-                     std::string("<Level FileRender=\"F.KVRM\" FileTriangle=\"F.KVRT\"><RenderObject>"
-                                 "<Object NameModel=\"A\" TriangleModel=\"TA\"/><Object NameModel=\"B\"/>"
-                                 "<Object NameModel=\"C\" TriangleModel=\"TB\"/><Object NameModel=\"D\"/>"
-                                 "</RenderObject><Info><find><Object Name=\"A\" ind=\"0\"/></find>"
-                                 "<push><Object Name=\"B\" ind=\"1\" ind_sel=\"3\"/></push></Info></Level>"));
+    scenefuzz::AddLogic(L"Data\\Level\\Script.xml",
+                        "<find><Object Name=\"A\" ind=\"0\"/></find><push><Object Name=\"B\" ind=\"1\" ind_sel=\"3\"/></push>");
     g_profile = CPlayerProfile();
     CFuzzEpisod episode;
     CFuzzBack back(core);

@@ -342,6 +342,9 @@ public:
     void StartFade2In();
     void StartFade2Out();
     void UpdateFade2(float dt);
+    // The fade quads, drawn while their fades are not off.
+    void RenderOverlay();
+    void RenderFade2();
 
     // Sound while the game is paused under a menu; nothing here.
     virtual void UpdatePausedSounds(float dt);

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "Interface/GamePanel.h"
+#include "KVRGame/DialogManager.h"
 #include "KVRGame/StaticObject3D.h"
 #include "Levels/BaseBack.h"
+#include "Logic/LogicGlobals.h"
 #include "MiniGame/BaseMiniGame.h"
 
 namespace {
@@ -98,6 +100,8 @@ void CBaseBack::EndFrontMode(int skip) {
         if (!dialogQueue.empty()) {
             const SDialogEntry dialog = dialogQueue.front();
             dialogQueue.erase(dialogQueue.begin());
+            // Finished by force, its dialog would stay open over the scene with no mode behind it.
+            if (skip && g_dialogManager && g_dialogManager->IsDialogActive(dialog.name.c_str())) g_dialogManager->Stop();
             if (dialog.fade) StartOverlayFadeOut(0.0f);
             FireEvent((L"end_" + dialog.name).c_str(), phase, nullptr, -1);
         }
@@ -187,6 +191,10 @@ void CBaseBack::UpdateOverlayFade(float dt) {
     if (overlayQuad) overlayQuad->SetAlpha(alpha);
 }
 
+void CBaseBack::RenderOverlay() {
+    if (overlayFadeState != 0 && overlayQuad) overlayQuad->Render();
+}
+
 // ---- the second fade (modes 10 and 11)
 
 void CBaseBack::StartFade2In() {
@@ -237,4 +245,8 @@ void CBaseBack::UpdateFade2(float dt) {
     }
     if (fadeQuad) fadeQuad->SetAlpha(fadeAlpha);
     if (finished) FinishMode(0);
+}
+
+void CBaseBack::RenderFade2() {
+    if (fadeState != 0 && fadeQuad) fadeQuad->Render();
 }

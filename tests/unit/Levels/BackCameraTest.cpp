@@ -3,11 +3,9 @@
 #include "unit/Levels/BackModeUtil.h"
 
 using namespace backtest;
+using namespace backtest::code;
 
 namespace {
-
-constexpr int kRun = 4;
-constexpr int kCameraMove = 11;
 
 class BackCamera : public CModeTest {
 protected:

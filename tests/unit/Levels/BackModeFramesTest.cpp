@@ -5,15 +5,9 @@
 #include "unit/Levels/BackModeUtil.h"
 
 using namespace backtest;
+using namespace backtest::code;
 
 namespace {
-
-constexpr int kVisible = 0;
-constexpr int kAdd = 2;
-constexpr int kRun = 4;
-constexpr int kDialog = 5;
-constexpr int kMiniGame = 4;
-constexpr int kPredmet = 9;
 
 class BackModeFrames : public CModeTest {
 protected:
@@ -153,6 +147,11 @@ TEST_F(BackModeFrames, ADialogHoldsTheSceneUntilItCloses) {
     // An unknown dialog ends its mode at once.
     back.RunAction(Action(kVisible, kDialog, L"nope"), 0);
     EXPECT_TRUE(back.IsIdle());
+    // A dialog whose mode is finished by force closes with it.
+    back.QueueDialog(L"d1", 0);
+    EXPECT_TRUE(dialogs.IsDialogActive(L"d1"));
+    back.FinishAll();
+    EXPECT_FALSE(dialogs.IsDialogActive());
     g_dialogManager = nullptr;
 }
 
@@ -190,6 +189,20 @@ TEST_F(BackModeFrames, HintModeWithoutABoxEndsOnItsFirstUpdate) {
     back.UpdateHintMode(0.1f, nullptr);
     EXPECT_TRUE(back.IsIdle());
     EXPECT_TRUE(back.hintObjectName.empty());
+}
+
+TEST(ScreenRect, SizeFollowsTheBoundsAndACopyWorksItOutAgain) {
+    SScreenRect r(10, 20, 110, 70);
+    EXPECT_EQ(r.width, 100.0f);
+    EXPECT_EQ(r.height, 50.0f);
+    EXPECT_EQ(r.scaleX, 1.0f);
+    r.width = 5.0f;
+    r.scaleY = 2.0f;
+    const SScreenRect copy(r);
+    EXPECT_EQ(copy.width, 100.0f);
+    EXPECT_EQ(copy.scaleY, 2.0f);
+    EXPECT_TRUE(copy.Contains(110, 70));
+    EXPECT_FALSE(copy.Contains(110.5f, 70));
 }
 
 TEST(BackBeforeInit, QueriesAndStopsDoNotNeedAStartedScene) {

@@ -121,6 +121,13 @@ public:
     std::vector<std::wstring> plays;
 };
 
+// Verb and type codes of the actions the tests build.
+namespace code {
+constexpr int kVisible = 0, kAdd = 2, kRun = 4, kVisibleMask = 7, kStop = 8;
+constexpr int kObj = 1, kMiniGame = 4, kDialog = 5, kPredmet = 9, kCameraMove = 11, kActionE = 14, kTopText = 25,
+              kAmbientSound = 26, kSound = 27, kMusik = 28, kAmbientSoundGroup = 39;
+} // namespace code
+
 inline SActionInfo Action(int verb, int kind, const wchar_t* par1, const wchar_t* par2 = L"") {
     SActionInfo a;
     a.verb = verb;

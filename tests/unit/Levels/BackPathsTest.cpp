@@ -90,13 +90,14 @@ TEST_F(BackPaths, TheFileBindsObjectsAndDropsWhatItCannotUse) {
 TEST_F(BackPaths, ARunAppliesItsStartAndEndStatesAndFiresItsEndList) {
     LoadWithPaths("<Level>" + kDefinitions +
                   "<PathObject Name='A' PathGroup='Drift'><Fall Obj='S_Key' StartVisible='1' EndVisible='0' "
-                  "SaveEndPos='1' EndSmooth='1'/><Fall Obj='S_Door'/></PathObject></Level>");
+                  "SaveEndPos='1' StartSmooth='1' EndSmooth='0'/><Fall Obj='S_Door'/></PathObject></Level>");
     CListBack& s = *paths;
     s.entries[kKey].enabled = 0;
     s.entries[kDoor].enabled = 0;
     ASSERT_EQ(s.StartPathObject(L"A", L"end_a", 0), 1);
     EXPECT_EQ(s.entries[kKey].enabled, 1);
     EXPECT_EQ(s.entries[kDoor].enabled, 0) << "no StartVisible: left alone";
+    EXPECT_EQ(s.entries[kKey].object->GetRender2D(), 1);
     EXPECT_TRUE(s.IsIdle()) << "a direct run is no mode";
     s.UpdatePathObjects(0.5f);
     EXPECT_FLOAT_EQ(s.entries[kKey].object->GetPosition3D().x, 50.0f);
@@ -104,7 +105,7 @@ TEST_F(BackPaths, ARunAppliesItsStartAndEndStatesAndFiresItsEndList) {
     s.UpdatePathObjects(0.6f);
     EXPECT_TRUE(s.pathRuns.empty());
     EXPECT_EQ(s.entries[kKey].enabled, 0);
-    EXPECT_EQ(s.entries[kKey].render2D, 1);
+    EXPECT_EQ(s.entries[kKey].object->GetRender2D(), 0);
     int32_t saved = -1;
     EXPECT_TRUE(s.GetSavedVisible(kKey, saved));
     EXPECT_EQ(saved, 0);

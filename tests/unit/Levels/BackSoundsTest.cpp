@@ -7,20 +7,9 @@
 #include "unit/Levels/BackModeUtil.h"
 
 using namespace backtest;
+using namespace backtest::code;
 
 namespace {
-
-constexpr int kVisible = 0;
-constexpr int kAdd = 2;
-constexpr int kRun = 4;
-constexpr int kVisibleMask = 7;
-constexpr int kStop = 8;
-constexpr int kObj = 1;
-constexpr int kTopText = 25;
-constexpr int kAmbientSound = 26;
-constexpr int kSound = 27;
-constexpr int kMusik = 28;
-constexpr int kAmbientSoundGroup = 39;
 
 class BackSounds : public CModeTest {
 protected:
