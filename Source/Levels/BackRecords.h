@@ -193,9 +193,7 @@ struct SScreenRect {
     SScreenRect(float l, float t, float r, float b)
         : left(l), top(t), right(r), bottom(b), width(r - l), height(b - t) {}
     // A copy takes the bounds and the scales and works the size out again.
-    SScreenRect(const SScreenRect& o)
-        : left(o.left), top(o.top), right(o.right), bottom(o.bottom), width(o.right - o.left),
-          height(o.bottom - o.top), scaleX(o.scaleX), scaleY(o.scaleY) {}
+    SScreenRect(const SScreenRect& o) { *this = o; }
     SScreenRect& operator=(const SScreenRect& o) {
         left = o.left;
         top = o.top;
