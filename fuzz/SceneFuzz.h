@@ -41,4 +41,15 @@ inline kvrgame::CGameCore* Core() {
     return core;
 }
 
+// A logic file over "F.KVRM"/"F.KVRT" with the entries A (trigger TA), B, C (trigger TB) and D, and the given
+// Info contents.
+inline void AddLogic(const wchar_t* file, const std::string& info = "") {
+    kvrfile::CFileSystem::Instance().AddMemoryFile(
+        file, std::string("<Level FileRender=\"F.KVRM\" FileTriangle=\"F.KVRT\"><RenderObject>"
+                          "<Object NameModel=\"A\" TriangleModel=\"TA\"/><Object NameModel=\"B\"/>"
+                          "<Object NameModel=\"C\" TriangleModel=\"TB\"/><Object NameModel=\"D\"/>"
+                          "</RenderObject><Info>") +
+                  info + "</Info></Level>");
+}
+
 } // namespace scenefuzz

@@ -9,11 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kvrgame::CGameCore* core = scenefuzz::Core();
     auto& fs = kvrfile::CFileSystem::Instance();
-    fs.AddMemoryFile(L"Data\\Level\\Anim.xml",
-                     std::string("<Level FileRender=\"F.KVRM\" FileTriangle=\"F.KVRT\"><RenderObject>"
-                                 "<Object NameModel=\"A\" TriangleModel=\"TA\"/><Object NameModel=\"B\"/>"
-                                 "<Object NameModel=\"C\" TriangleModel=\"TB\"/><Object NameModel=\"D\"/>"
-                                 "</RenderObject></Level>"));
+    scenefuzz::AddLogic(L"Data\\Level\\Anim.xml");
     fs.AddMemoryFile(L"Data\\Level\\Anim_anim.xml", std::string(reinterpret_cast<const char*>(data), size));
     {
         g_profile = CPlayerProfile();

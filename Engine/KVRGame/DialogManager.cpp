@@ -112,7 +112,9 @@ long CDialogManager::LoadRoot(const TiXmlElement* root, const wchar_t* file, uns
                 break;
             }
             SDialog::SPage page;
-            page.Section = kvrxml::AttrW(p, "Section", d->Section);
+            // The dialog's section as a default value (a plain string would pick the form that reports presence).
+            const std::wstring& section = d->Section;
+            page.Section = kvrxml::AttrW(p, "Section", section);
             page.Key = kvrxml::AttrW(p, "Key");
             page.Value = kvrxml::AttrW(p, "Value");
             float pt = kvrxml::AttrFloat(p, "Time", -1);

@@ -524,6 +524,28 @@ void CGamePanel::CloseDiary() {
     if (CDnevnik* diary = GetDnevnik()) diary->RequestClose();
 }
 
+bool CGamePanel::ShowPredmetMenu(const wchar_t*) {
+    LogNotBuilt(L"CGamePanel::ShowPredmetMenu");
+    return false;
+}
+
+int CGamePanel::UpdatePredmetMenu(float, kvrgame::CMouseCursor*) {
+    LogNotBuilt(L"CGamePanel::UpdatePredmetMenu");
+    return -2;
+}
+
+void CGamePanel::RenderPredmetMenu() {
+    LogNotBuilt(L"CGamePanel::RenderPredmetMenu");
+}
+
+void CGamePanel::ReleaseCursorItem(int) {
+    LogNotBuilt(L"CGamePanel::ReleaseCursorItem");
+}
+
+void CGamePanel::StartHintEffect(const float*, kvrgame::CBaseGeometryObject*, int) {
+    LogNotBuilt(L"CGamePanel::StartHintEffect");
+}
+
 CGamePanel* GetGamePanel() {
     return dynamic_cast<CGamePanel*>(g_gamePanel.get());
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KVRCore/Text.h"
+#include "KVRGame/GroupPathObject.h"
 
 namespace kvrgame {
 class CBaseGeometryObject;
@@ -65,23 +66,36 @@ struct SComplexObjectInfo {
 using SSimpleObjectMap = std::map<std::wstring, std::vector<SSimpleObjectInfo>>;
 using SComplexObjectMap = std::map<std::wstring, std::vector<SComplexObjectInfo>>;
 
-// A glint over a found object.
+// A glint over a task object: a particle sparkle that switches on and off at random intervals.
 struct SSparkle {
-    int index = -1;
+    int entry = -1;
+    // 0 stays on 3 to 6 s, 1 exactly 3 s.
     int kind = 0;
+    // 0 idle, 1 waiting to switch on, 2 on.
     int state = 0;
     float timer = 0.0f;
-    int emiter = -1;
+    // In the scene's lent particle system; -1 none.
+    int emitter = -1;
 };
 
-// A highlighted object.
+// A highlighted object: its selection model fades in while hovered and pulses.
 struct SHighlight {
+    // 0 hidden, 1 fading in, 2 lit and pulsing, -1 fading out, -2 fading out and then removed.
     int phase = 0;
+    float progress = 0.0f;
+    float pulseClock = 0.0f;
+    float fade = 0.0f;
+    float pulse = 0.0f;
+    // The object's own entry and the entry of its selection model.
     int key = -1;
     int model = -1;
+    int hovered = 0;
+    int flashCount = 0;
     float alpha = 1.0f;
-    float timer = 0.0f;
-    int state = 0;
+    float pulseDirection = 1.0f;
+    // Drawn once when the highlight is made; nothing reads it.
+    float period = 0.0f;
+    float scale = 1.0f;
 };
 
 // An object made transparent for the camera: kind "object", "simple" or "complex", the object-table prefix
@@ -114,6 +128,85 @@ struct SAlphaFade {
     float duration = 1.0f;
     int state = 0;
     int active = 1;
+};
+
+// A queued camera move of mode 2: "start" (to the named object, else to the target) or "end"; endList
+// fires when the mode ends.
+struct SCameraMove {
+    std::wstring kind;
+    std::wstring targetName;
+    float target[3] = {0.0f, 0.0f, 0.0f};
+    float zoom = 0.0f;
+    float overlayScale = 0.0f;
+    float speed = 1.0f;
+    int overlayFlag = 0;
+    std::wstring endList;
+};
+
+// A random sound group: name + "_01" .. "_NN" played at random intervals between the two bounds.
+struct SAmbientGroup {
+    std::wstring name;
+    int count = 0;
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    float period = 0.0f;
+    float timer = 0.0f;
+};
+
+// One object of a path group with what happens to it at the group's start and end (-1 leaves it alone).
+struct SPathItem {
+    int index = -1;
+    int startVisible = -1;
+    int endVisible = -1;
+    int loadTransf = -1;
+    int saveEndPos = -1;
+    int startSmooth = -1;
+    int endSmooth = -1;
+};
+
+// A path group of the scene: a copy of its definition bound to the scene's objects.
+struct SPathGroup {
+    std::wstring name;
+    kvrgame::CGroupPathObject group;
+    std::vector<SPathItem> items;
+};
+
+// A running path group; byMode 1 when it runs as mode 8.
+struct SPathRun {
+    int group = -1;
+    std::wstring endList;
+    int byMode = 0;
+};
+
+// A path group waiting for its mode 8.
+struct SPathStartRequest {
+    int group = -1;
+    std::wstring endList;
+};
+
+// A screen rectangle (a hint box's): the bounds, the size they give and two scale factors.
+struct SScreenRect {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    float width = 0.0f, height = 0.0f;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    SScreenRect() = default;
+    SScreenRect(float l, float t, float r, float b)
+        : left(l), top(t), right(r), bottom(b), width(r - l), height(b - t) {}
+    // A copy takes the bounds and the scales and works the size out again.
+    SScreenRect(const SScreenRect& o) { *this = o; }
+    SScreenRect& operator=(const SScreenRect& o) {
+        left = o.left;
+        top = o.top;
+        right = o.right;
+        bottom = o.bottom;
+        width = o.right - o.left;
+        height = o.bottom - o.top;
+        scaleX = o.scaleX;
+        scaleY = o.scaleY;
+        return *this;
+    }
+    // Bounds included.
+    bool Contains(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 
 // An entry waiting to be shown at full alpha.

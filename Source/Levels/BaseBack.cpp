@@ -50,6 +50,9 @@ long CBaseBack::Release(int) {
     simpleObjects.clear();
     complexObjects.clear();
     highlights.clear();
+    pathGroups.clear();
+    pathRuns.clear();
+    pathRequests.clear();
     owner = nullptr;
     parent = nullptr;
     miniGame = nullptr;
@@ -71,10 +74,6 @@ long CBaseBack::Release(int) {
 }
 
 long CBaseBack::Render() {
-    return 0;
-}
-
-long CBaseBack::Update(float, kvrgame::CMouseCursor*) {
     return 0;
 }
 
@@ -100,23 +99,32 @@ void CBaseBack::ResetRunState() {
     delayQueue.clear();
     pauseQueue.clear();
     dialogQueue.clear();
+    pathRuns.clear();
+    pathRequests.clear();
 }
 
 int CBaseBack::Init(CBaseEpisod* ownerEpisod, CBaseBack* parentBack) {
     ResetRunState();
-    cameraMoveIn = 1.0f;
-    cameraMoveBack = 1.0f;
+    zoomParam = 1.0f;
+    overlayScaleParam = 1.0f;
     cameraFlag = 0;
     cameraState = 0;
     alphaList.clear();
+    cameraMoves.clear();
     hintObjectName.clear();
+    ambientGroups.clear();
     owner = ownerEpisod;
     parent = parentBack;
     return 1;
 }
 
 int CBaseBack::Init2(CBaseEpisod* ownerEpisod, CBaseBack* parentBack) {
-    return Init(ownerEpisod, parentBack);
+    // The random sound groups go on.
+    std::vector<SAmbientGroup> groups;
+    groups.swap(ambientGroups);
+    const int result = Init(ownerEpisod, parentBack);
+    ambientGroups.swap(groups);
+    return result;
 }
 
 int CBaseBack::Start(int flags) {
@@ -131,13 +139,14 @@ int CBaseBack::Start(int flags) {
         }
         fadeQuad = panel->GetAlphaEkran2();
     }
-    cameraMoveIn = 1.0f;
-    cameraMoveBack = 1.0f;
+    zoomParam = 1.0f;
+    overlayScaleParam = 1.0f;
     cameraSpeed = 1.0f;
     cameraState = 0;
-    turnFlag = 1;
+    overlayFlag = 1;
     SetCameraObjectsAlpha(1.0f);
     alphaList.clear();
+    cameraMoves.clear();
 
     ResetObjects();
     ShowListedObjects();
@@ -245,38 +254,6 @@ void CBaseBack::EndEpisode(const wchar_t*) {
 void CBaseBack::UndoEpisode(const wchar_t* episode) {
     CBaseBack::EndEpisode(episode);
 }
-
-// ---- operations of the scene's second half, not built yet
-
-int CBaseBack::LoadPathObjects(const wchar_t*) {
-    LogNotBuilt(L"CBaseBack::LoadPathObjects");
-    return 0;
-}
-
-void CBaseBack::HighlightFound(int, int) {
-    LogNotBuilt(L"CBaseBack::HighlightFound");
-}
-
-void CBaseBack::RemoveGlints(int, int) {
-    LogNotBuilt(L"CBaseBack::RemoveGlints");
-}
-
-void CBaseBack::AddHighlight(int, int) {
-    LogNotBuilt(L"CBaseBack::AddHighlight");
-}
-
-void CBaseBack::RemoveHighlight(int) {
-    LogNotBuilt(L"CBaseBack::RemoveHighlight");
-}
-
-void CBaseBack::RenderHighlighted(kvrgame::CBaseGeometryObject*) {
-    LogNotBuilt(L"CBaseBack::RenderHighlighted");
-}
-
-void CBaseBack::SetHighlightsAlpha(float) {
-    LogNotBuilt(L"CBaseBack::SetHighlightsAlpha");
-}
-
 
 // ---- developer commands
 

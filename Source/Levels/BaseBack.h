@@ -334,7 +334,8 @@ public:
     int GetActiveMode() const { return modeQueue.empty() ? 0 : modeQueue.front(); }
     bool IsHintMode() const { return GetActiveMode() == 13; }
     bool IsIdle() const { return modeQueue.empty() && busyCount == 0; }
-    bool CanOpenMenu() const { return busyCount == 0; }
+    // False under a modal mini-game frame; else true while no mode keeps the scene busy.
+    bool CanOpenMenu() const;
     // Queues the item window for an item once; false when it is already queued.
     bool QueuePredmetMenu(const wchar_t* item);
     // Counts the front pause down and fires its list when it runs out.
@@ -347,6 +348,9 @@ public:
     void StartFade2In();
     void StartFade2Out();
     void UpdateFade2(float dt);
+    // The fade quads, drawn while their fades are not off.
+    void RenderOverlay();
+    void RenderFade2();
 
     // Sound while the game is paused under a menu; nothing here.
     virtual void UpdatePausedSounds(float dt);
@@ -413,10 +417,11 @@ public:
     int32_t cameraFlag = 0;
     kvrgame::CStaticObject3D* cameraOverlay = nullptr;
     int32_t cameraState = 0;
-    float cameraMoveIn = 0.0f;
-    float cameraMoveBack = 0.0f;
+    // The values of the last camera move: zoom, overlay scale, speed and whether the overlay is drawn.
+    float zoomParam = 0.0f;
+    float overlayScaleParam = 0.0f;
     float cameraSpeed = 0.0f;
-    int32_t turnFlag = 0;
+    int32_t overlayFlag = 0;
     std::vector<SAlphaListEntry> alphaList;
     std::vector<SAlphaFade> alphaFades;
     kvrgame::CStaticObject3D* fadeQuad = nullptr;
@@ -451,7 +456,158 @@ public:
     // Lists running inside lists; bounded so that lists firing each other end.
     int32_t listDepth = 0;
 
+    // ==== modes, camera moves, path groups, sounds, dialogs, glints and highlights
+    // ---- per-frame mode steps
+    // Mode 1: runs the mini-game frame and ends the mode when the frame has finished.
+    virtual void UpdateMiniGameFrame(float dt, kvrgame::CMouseCursor* cursor);
+    virtual void RenderSubScene();
+    // Fires "end_mini_" + name.
+    virtual void EndMiniGame(const wchar_t* name);
+    // Mode 6: the panel's item window; the front pending item goes to the inventory when it is closed.
+    virtual void UpdateItemWindowMode(float dt, kvrgame::CMouseCursor* cursor);
+    virtual void RenderItemWindowMode();
+    // Mode 13: the tutorial hint.
+    virtual int OnHint(const wchar_t* name);
+    virtual int OnHintEnd(const wchar_t* name);
+    virtual void UpdateHintMode(float dt, kvrgame::CMouseCursor* cursor);
+    virtual void CloseHintMode();
+    virtual void RenderHintMode();
+    // Panel hint effect at an entry's object (else its trigger); marks the hint effect as shown.
+    virtual void StartHintEffectAt(int index, kvrgame::CBaseGeometryObject* object, int channel);
+    virtual void QueueDialog(const wchar_t* name, int fade);
+    virtual void QueueDialogRouted(const wchar_t* name, int fade);
+
+    // ---- glints and highlights (per frame)
+    virtual void UpdateGlints(float dt);
+    virtual void LightHighlight(int key);
+    virtual void LightAllHighlights();
+    virtual void FlashHighlight(int key);
+    virtual void UpdateHighlights(float dt);
+
+    // ---- camera moves (mode 2); zoom and overlay scale 0 mean 2
+    virtual bool StartCameraMove(const Vec3f* target, float zoom, float overlayScale, float speed, int overlayFlag);
+    virtual bool StartCameraMoveToObject(const wchar_t* name, float zoom, float overlayScale, float speed,
+                                         int overlayFlag);
+    virtual bool StartCameraReturn();
+    // Force 1 moves the camera whatever the front mode is; 2 as well, and ends no mode.
+    virtual void UpdateCamera(float dt, int force);
+    virtual void RenderCameraOverlay();
+    // Back at rest at once, with no move queued.
+    void ResetCamera();
+    // A move or return under way arrives at once (a camera mode ended by force).
+    void SettleCamera();
+
+    // ---- path groups ("_path" file)
+    // 1 when the group exists (started, or queued as mode 8 when asMode is set).
+    virtual int StartPathObject(const wchar_t* name, const wchar_t* endList, int asMode);
+    // 1 when a run started directly was stopped.
+    virtual int StopPathObjects(const wchar_t* name, int fireEnd);
+    // Finishes one run: with all set the first that is not looping (or of mode 8), else the mode's own.
+    virtual void FinishPathObjects(int all);
+    virtual void UpdatePathObjects(float dt);
+    // Index of the scene's group of that name, or -1.
+    int FindPathGroup(const wchar_t* name) const;
+
+    // ---- sounds (each does nothing without its manager)
+    virtual void PlaySound(const wchar_t* name, float volume, float fadeIn, int flag);
+    // The last argument goes to the manager at 3.5 times its value.
+    virtual void PlayAmbient(const wchar_t* name, float volume, float fadeIn, int loop, float a, float b);
+    virtual void PlayMusic(const wchar_t* name, float volume, float fadeIn, int loop, float a, float b);
+    virtual void UpdateSoundEffects();
+    virtual void UpdateMusic(float dt);
+    virtual void StopAllAmbient();
+    virtual void StopAllMusic();
+    virtual void StopAmbient(const wchar_t* name, float fadeTime);
+    virtual void StopMusic(const wchar_t* name, float fadeTime);
+    // Pause and resume of the effects and of the ambient sounds.
+    virtual void SoundEffectsCallA();
+    virtual void SoundEffectsCallB();
+    virtual void StopAllSoundEffects();
+    virtual void AmbientCallA();
+    virtual void AmbientCallB();
+    // At once, or fading with the picture.
+    virtual void SilenceAmbient();
+    virtual void FadeAmbient();
+    virtual void SilenceMusic();
+    virtual void FadeMusic();
+    // The ambient sounds and the random sound groups.
+    virtual void UpdateSounds(float dt);
+    // Leaving the scene: effects stopped, ambient and music silenced, the mini-game frame dropped.
+    virtual void StopAllSounds();
+    // A random sound group (one per name).
+    void AddAmbientGroup(const std::wstring& name, int count, float minimum, float maximum);
+
+    // ---- hint and text dialogs ("I_Info" first; nothing without the dialog manager or with an empty text)
+    virtual void ShowGameText(const wchar_t* key);
+    virtual void ShowTip(const wchar_t* key, const wchar_t* group);
+    virtual void ShowTip2(const wchar_t* text);
+    virtual void ShowTipText(const wchar_t* item);
+
+    // ---- region-routed forms: passed to the parent scene (a level acts on its region of that name)
+    virtual int FireEventIn(const wchar_t* region, const wchar_t* name, int phase, const SActionInfo* probe, int mask);
+    virtual int RunActionListIn(const wchar_t* region, const wchar_t* name, int phase, const SActionInfo* probe,
+                                int mask);
+    virtual void SetObjectUpdateIn(const wchar_t* region, const wchar_t* name, int value);
+    virtual void SetObjectRender2DIn(const wchar_t* region, const wchar_t* name, int value);
+    virtual void SetObjectTopRenderIn(const wchar_t* region, const wchar_t* name, int value);
+    virtual void SetObjectVisibleIn(const wchar_t* region, const wchar_t* name, int value, const wchar_t* alphaSpec,
+                                    int reload);
+    virtual void SetObjectsVisibleByMaskIn(const wchar_t* region, const wchar_t* prefix, int value,
+                                           const wchar_t* alphaSpec, int reload, int first, int last);
+    virtual void SetTriangleVisibleIn(const wchar_t* region, const wchar_t* name, int value);
+    virtual void SetTrianglesVisibleByMaskIn(const wchar_t* region, const wchar_t* prefix, int value, int first,
+                                             int last);
+    virtual bool IsObjectUpdatingIn(const wchar_t* region, const wchar_t* name);
+    virtual bool IsObjectEnabledIn(const wchar_t* region, const wchar_t* name);
+    virtual bool IsTriangleVisibleIn(const wchar_t* region, const wchar_t* name);
+
+    // ---- numbered objects: prefix + n for n from first to last inclusive (first below 0 is 1; last not
+    // above first is 1000), model names first, then trigger names
+    void CollectNumberedObjects(const wchar_t* prefix, int first, int last, std::vector<int>& found);
+    virtual void SetObjectsVisibleByMask(const wchar_t* prefix, int value, const wchar_t* alphaSpec, int reload,
+                                         int first, int last);
+    virtual void SetTrianglesVisibleByMask(const wchar_t* prefix, int value, int first, int last);
+    virtual void AddNumberedCameraObjects(const wchar_t* prefix, int first, int last);
+
+    // ---- members of the modes, camera, paths and sounds
+    std::vector<SCameraMove> cameraMoves;
+    float zoomStart = 0.0f;
+    float zoomTarget = 0.0f;
+    float cameraZoom = 1.0f;
+    float overlayScaleStart = 0.0f;
+    float overlayScaleTarget = 0.0f;
+    float cameraOverlayScale = 0.0f;
+    Vec3f positionStart{0.0f, 0.0f, 0.0f};
+    Vec3f positionTarget{0.0f, 0.0f, 0.0f};
+    Vec3f cameraPosition{0.0f, 0.0f, 0.0f};
+    Vec3f overlayOffset{0.0f, 0.0f, 0.0f};
+    float cameraProgress = 0.0f;
+    std::vector<SPathGroup> pathGroups;
+    std::vector<SPathRun> pathRuns;
+    std::vector<SPathStartRequest> pathRequests;
+    std::vector<SAmbientGroup> ambientGroups;
+
 protected:
+    // Mode starts of the mini-game frame, the camera, the dialog and the path groups.
+    void StartMiniGameMode();
+    void StartCameraMode(int skip);
+    void StartDialogMode();
+    void StartPathMode(int skip);
+    // Mode 7 ends once its dialog has closed.
+    void UpdateDialogMode();
+    // Script cells of the mini-game frame, the camera moves and the sounds.
+    void StartMiniGameAction(const SActionInfo& a);
+    void CameraMoveAction(const SActionInfo& a);
+    void SoundAction(const SActionInfo& a);
+    static float ActionVolume(const SActionInfo& a);
+    // The matrix step of a camera update; moveOverlay shifts the overlay by what the clamps cut off.
+    void ApplyCamera(bool moveOverlay);
+    void ApplyPathStart(int group);
+    void ApplyPathEnd(int group);
+    SHighlight* FindHighlight(int key);
+    void HideHighlightModel(int model);
+    void ShowDialogWithSound(const wchar_t* dialog, const std::wstring* text);
+
     // The first-start companions: effect objects and the form; 0 when the form fails.
     int LoadCompanions();
     // Loads the form of the logic file when the file system has it; 0 when it fails.

@@ -223,6 +223,7 @@ int CBaseBack::LoadFormIfPresent() {
 
 int CBaseBack::LoadCompanions() {
     LoadAnimObjects(CompanionName(logicFile, L"_anim").c_str(), renderFile.c_str());
+    LoadPathObjects(CompanionName(logicFile, L"_path").c_str());
     return LoadFormIfPresent();
 }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "Interface/GamePanel.h"
+#include "KVRGame/DialogManager.h"
 #include "KVRGame/StaticObject3D.h"
 #include "Levels/BaseBack.h"
-#include "Logic/NotBuilt.h"
+#include "Logic/LogicGlobals.h"
+#include "MiniGame/BaseMiniGame.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ void CBaseBack::StartFrontMode(int skip) {
         ++inputBlockCount;
     }
     switch (mode) {
+    case 2: return StartCameraMode(skip);
+    case 8: return StartPathMode(skip);
     case 10: StartFade2In(); return;
     case 11: StartFade2Out(); return;
     case 13: return;
@@ -50,30 +54,17 @@ void CBaseBack::StartFrontMode(int skip) {
     }
     if (skip) return FinishMode(skip);
     switch (mode) {
-    case 1:
-        // Only Run × MiniGame sets the frame, and the frame's class is not built yet.
-        if (!miniGame) return FinishMode(0);
-        LogNotBuilt(L"CBaseMiniGame::OnStart");
-        return FinishMode(0);
-    case 2:
-        // Camera moves are not queued yet: nothing to move.
-        LogNotBuilt(L"CBaseBack::StartCameraMove");
-        return FinishMode(0);
+    case 1: return StartMiniGameMode();
     case 3:
         if (pauseQueue.empty()) return FinishMode(0);
         return;
-    case 6:
-        if (!GetGamePanel() || itemWindowQueue.empty()) return FinishMode(0);
-        LogNotBuilt(L"CGamePanel::ShowPredmetMenu");
-        return FinishMode(0);
-    case 7:
-        if (dialogQueue.empty()) return FinishMode(0);
-        // The dialog cannot be shown yet; waiting for it would hold the scene for good.
-        LogNotBuilt(L"CBaseBack::StartDialog");
-        return FinishMode(0);
-    case 8:
-        LogNotBuilt(L"CBaseBack::StartPathObject");
-        return FinishMode(0);
+    case 6: {
+        CGamePanel* panel = GetGamePanel();
+        if (!panel || itemWindowQueue.empty() || !panel->ShowPredmetMenu(itemWindowQueue.front().c_str()))
+            return FinishMode(0);
+        return;
+    }
+    case 7: return StartDialogMode();
     default: return;
     }
 }
@@ -87,6 +78,18 @@ void CBaseBack::EndFrontMode(int skip) {
         --inputBlockCount;
     }
     switch (mode) {
+    case 1:
+        if ((skip == 0 || skip == 2) && miniGame)
+            FireEvent((L"close_mini_" + miniGame->GetName()).c_str(), 0, nullptr, -1);
+        break;
+    case 2:
+        if (skip) SettleCamera();
+        if (!cameraMoves.empty()) {
+            const std::wstring endList = cameraMoves.front().endList;
+            cameraMoves.erase(cameraMoves.begin());
+            if (!endList.empty()) FireEvent(endList.c_str(), phase, nullptr, -1);
+        }
+        break;
     case 3:
         if (!pauseQueue.empty()) pauseQueue.erase(pauseQueue.begin());
         break;
@@ -97,9 +100,14 @@ void CBaseBack::EndFrontMode(int skip) {
         if (!dialogQueue.empty()) {
             const SDialogEntry dialog = dialogQueue.front();
             dialogQueue.erase(dialogQueue.begin());
+            // Finished by force, its dialog would stay open over the scene with no mode behind it.
+            if (skip && g_dialogManager && g_dialogManager->IsDialogActive(dialog.name.c_str())) g_dialogManager->Stop();
             if (dialog.fade) StartOverlayFadeOut(0.0f);
             FireEvent((L"end_" + dialog.name).c_str(), phase, nullptr, -1);
         }
+        break;
+    case 8:
+        if (skip) FinishPathObjects(0);
         break;
     case 13: hintObjectName.clear(); break;
     default: break;
@@ -115,6 +123,7 @@ bool CBaseBack::QueuePredmetMenu(const wchar_t* item) {
 }
 
 void CBaseBack::UpdateTimedEventMode(float dt) {
+    if (GetActiveMode() == 7) return UpdateDialogMode();
     if (GetActiveMode() != 3 || pauseQueue.empty()) return;
     pauseQueue.front().time -= dt;
     if (pauseQueue.front().time > 0.0f) return;
@@ -126,6 +135,7 @@ void CBaseBack::UpdateTimedEventMode(float dt) {
 
 void CBaseBack::FinishAll() {
     FinishMode(1);
+    FinishPathObjects(1);
     FlushDelayedActions();
     FinishMode(1);
 }
@@ -181,6 +191,10 @@ void CBaseBack::UpdateOverlayFade(float dt) {
     if (overlayQuad) overlayQuad->SetAlpha(alpha);
 }
 
+void CBaseBack::RenderOverlay() {
+    if (overlayFadeState != 0 && overlayQuad) overlayQuad->Render();
+}
+
 // ---- the second fade (modes 10 and 11)
 
 void CBaseBack::StartFade2In() {
@@ -231,4 +245,8 @@ void CBaseBack::UpdateFade2(float dt) {
     }
     if (fadeQuad) fadeQuad->SetAlpha(fadeAlpha);
     if (finished) FinishMode(0);
+}
+
+void CBaseBack::RenderFade2() {
+    if (fadeState != 0 && fadeQuad) fadeQuad->Render();
 }

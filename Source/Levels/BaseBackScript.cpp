@@ -2,6 +2,11 @@
 #include <algorithm>
 
 #include "Game.h"
+#include "Interface/GamePanel.h"
+#include "KVRGame/GameCore.h"
+#include "KVRGame/GameSoundSystem.h"
+#include "Logic/Logic.h"
+#include "MiniGame/BaseMiniGame.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/Text.h"
 #include "KVRGame/ParticleSystem.h"
@@ -40,15 +45,16 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
     }
     if (phase == 4) return 1;
 
-    // The form of a routed cell: the episode's when the back is named, else the region's, else this scene's.
+    // The form of a routed cell: the episode's when the back is named (not built yet), else the region's
+    // (the region form is called here), else this scene's (true).
     auto routed = [&](const std::wstring& back, const std::wstring& region, const wchar_t* episodeForm,
-                      const wchar_t* regionForm) {
+                      auto regionForm) {
         if (!back.empty()) {
             if (owner) LogNotBuilt(episodeForm);
             return false;
         }
         if (!region.empty()) {
-            LogNotBuilt(regionForm);
+            regionForm(region.c_str());
             return false;
         }
         return true;
@@ -62,20 +68,23 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
     case kVisible:
         switch (a.kind) {
         case kObjTri:
-            if (routed(a.par2, a.par3, L"CBaseEpisod::SetBackTriangleVisible", L"CBaseBack::SetTriangleVisibleIn"))
+            if (routed(a.par2, a.par3, L"CBaseEpisod::SetBackTriangleVisible",
+                       [&](const wchar_t* r) { SetTriangleVisibleIn(r, p1, a.par_i1); }))
                 SetTriangleVisible(p1, a.par_i1);
             break;
         case kObj:
-            if (routed(a.par3, a.par4, L"CBaseEpisod::SetBackObjectVisible", L"CBaseBack::SetObjectVisibleIn"))
+            if (routed(a.par3, a.par4, L"CBaseEpisod::SetBackObjectVisible", [&](const wchar_t* r) {
+                    SetObjectVisibleIn(r, p1, a.par_i1, a.par2.c_str(), a.par_i2);
+                }))
                 SetObjectVisible(p1, a.par_i1, a.par2.c_str(), a.par_i2);
             break;
         case kSimple: SetSimpleTaskVisible(p1, a.par2.c_str(), a.par_i1, a.par3.c_str(), a.par_i2); break;
         case kComplex: SetComplexTaskVisible(p1, a.par2.c_str(), a.par_i1, a.par3.c_str(), a.par_i2); break;
-        case kDialog:
-            dialogQueue.push_back({a.par1, a.par_i1});
-            QueueMode(7, 0);
+        case kDialog: QueueDialog(p1, a.par_i1); break;
+        case kTopText:
+            if (a.par2.empty()) ShowGameText(p1);
+            else ShowTip(p1, a.par2.c_str());
             break;
-        case kTopText: LogNotBuilt(a.par2.empty() ? L"CBaseBack::ShowGameText" : L"CBaseBack::ShowTip"); break;
         case kGamePanel:
             if (g_gamePanel) LogNotBuilt(L"CGamePanel::SetPanelMode");
             break;
@@ -83,25 +92,31 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
         }
         break;
     case kVisibleMask:
-        if (a.kind == kObj && routed(a.par3, a.par4, L"CBaseEpisod::SetBackObjectsVisibleByMask",
-                                     L"CBaseBack::SetObjectsVisibleByMaskIn"))
-            LogNotBuilt(L"CBaseBack::SetObjectsVisibleByMask");
-        else if (a.kind == kObjTri && routed(a.par2, a.par3, L"CBaseEpisod::SetBackTrianglesVisibleByMask",
-                                             L"CBaseBack::SetTrianglesVisibleByMaskIn"))
-            LogNotBuilt(L"CBaseBack::SetTrianglesVisibleByMask");
+        if (a.kind == kObj && routed(a.par3, a.par4, L"CBaseEpisod::SetBackObjectsVisibleByMask", [&](const wchar_t* r) {
+                SetObjectsVisibleByMaskIn(r, p1, a.par_i1, a.par2.c_str(), a.par_i2, a.par_i3, a.par_i4);
+            }))
+            SetObjectsVisibleByMask(p1, a.par_i1, a.par2.c_str(), a.par_i2, a.par_i3, a.par_i4);
+        else if (a.kind == kObjTri &&
+                 routed(a.par2, a.par3, L"CBaseEpisod::SetBackTrianglesVisibleByMask", [&](const wchar_t* r) {
+                     SetTrianglesVisibleByMaskIn(r, p1, a.par_i1, a.par_i2, a.par_i3);
+                 }))
+            SetTrianglesVisibleByMask(p1, a.par_i1, a.par_i2, a.par_i3);
         break;
     case kUpdate:
-        if (a.kind == kObj && routed(a.par2, a.par3, L"CBaseEpisod::SetBackObjectUpdate", L"CBaseBack::SetObjectUpdateIn"))
+        if (a.kind == kObj && routed(a.par2, a.par3, L"CBaseEpisod::SetBackObjectUpdate",
+                                     [&](const wchar_t* r) { SetObjectUpdateIn(r, p1, a.par_i1); }))
             SetObjectUpdate(p1, a.par_i1);
         break;
     case kRender2D:
         if (a.kind == kObj &&
-            routed(a.par2, a.par3, L"CBaseEpisod::SetBackObjectRender2D", L"CBaseBack::SetObjectRender2DIn"))
+            routed(a.par2, a.par3, L"CBaseEpisod::SetBackObjectRender2D",
+                   [&](const wchar_t* r) { SetObjectRender2DIn(r, p1, a.par_i1); }))
             SetObjectRender2D(p1, a.par_i1);
         break;
     case kTopRender:
         if (a.kind == kObj &&
-            routed(a.par2, a.par3, L"CBaseEpisod::SetBackObjectTopRender", L"CBaseBack::SetObjectTopRenderIn"))
+            routed(a.par2, a.par3, L"CBaseEpisod::SetBackObjectTopRender",
+                   [&](const wchar_t* r) { SetObjectTopRenderIn(r, p1, a.par_i1); }))
             SetObjectTopRender(p1, a.par_i1);
         break;
     case kSetTextTips:
@@ -143,10 +158,13 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
                 g_profile.deferredItem = a.par1;
                 break;
             }
-            if (a.par2 == L"predmet_menu") LogNotBuilt(L"CBaseEpisod::SetInventoryCount");
-            LogNotBuilt(L"CBaseEpisod::AddPredmet");
+            if (a.par2 == L"predmet_menu") {
+                owner->SetInventoryCount(p1);
+                QueuePredmetMenu(p1);
+            }
+            owner->AddPredmet(p1, a.par2.c_str());
             break;
-        case kAmbientSoundGroup: LogNotBuilt(L"CBaseBack::AddAmbientGroup"); break;
+        case kAmbientSoundGroup: AddAmbientGroup(a.par1, a.par_i1, a.par_f1, a.par_f2); break;
         case kMusicPause: episode(L"CBaseEpisod::SetMusicPause"); break;
         case kTruncateAlpha: {
             const int index = GetObjectIndex(p1);
@@ -169,7 +187,8 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
             break;
         case kAction: episode(L"CBaseEpisod::RunBackAction"); break;
         case kActionE:
-            if (routed(a.par2, a.par3, L"CBaseEpisod::RunBackActionE", L"CBaseBack::RunActionListIn"))
+            if (routed(a.par2, a.par3, L"CBaseEpisod::RunBackActionE",
+                       [&](const wchar_t* r) { RunActionListIn(r, p1, phase, nullptr, -1); }))
                 RunActionList(p1, phase, nullptr, -1);
             break;
         case kParticle:
@@ -188,26 +207,26 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
         case kParticleEffect:
             if (Sparkwork::CParticleEffect* effect = GetParticleEffect(p1)) effect->Start(a.par_i1);
             break;
-        case kMiniGame: LogNotBuilt(L"CLogic::FindMiniGame"); break;
+        case kMiniGame: StartMiniGameAction(a); break;
         case kPause:
             pauseQueue.push_back({a.par1, static_cast<float>(a.par_i1) / 1000.0f});
             QueueMode(3, 0);
             break;
-        case kCameraMove: LogNotBuilt(L"CBaseBack::QueueMode"); break;
-        case kPath: LogNotBuilt(L"CBaseBack::StartPathObject"); break;
+        case kCameraMove: CameraMoveAction(a); break;
+        case kPath: StartPathObject(p1, a.par2.c_str(), a.par_i1); break;
         case kMoveTexture: LogNotBuilt(L"CBaseBack::GetMoveTexture"); break;
         case kAnimModelLoop: RunAnimModelLoop(a); break;
         case kAnimation: RunAnimation(a); break;
         case kMaxAnim: RunMaxAnim(a); break;
         case kAnimationList: RunAnimationList(a); break;
         case kAmbientSound:
-            if (phase != 2) LogNotBuilt(L"CBaseBack::PlayAmbient");
+            if (phase != 2) PlayAmbient(p1, ActionVolume(a), a.par_f1, a.par_i2, a.par_f2, a.par_f3);
             break;
         case kMusik:
-            if (phase != 2) LogNotBuilt(L"CBaseBack::PlayMusic");
+            if (phase != 2) PlayMusic(p1, ActionVolume(a), a.par_f1, a.par_i2, a.par_f2, a.par_f3);
             break;
         case kSound:
-            if (phase != 2) LogNotBuilt(L"CBaseBack::PlaySound");
+            if (phase != 2) SoundAction(a);
             break;
         case kRolik: episode(L"CBaseEpisod::PlayRolik"); break;
         case kRandomMusic: episode(L"CBaseEpisod::PlayMusic"); break;
@@ -229,16 +248,16 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
                 video->Stop(0.0);
             }
             break;
-        case kPath: LogNotBuilt(L"CBaseBack::StopPathObjects"); break;
+        case kPath: StopPathObjects(p1, a.par_i1); break;
         case kMoveTexture: LogNotBuilt(L"CBaseBack::GetMoveTexture"); break;
         case kAnimModelLoop: StopAnimModelLoop(a); break;
         case kAnimation: StopAnimation(a); break;
         case kMaxAnim: StopMaxAnim(a); break;
         case kAmbientSound:
-            if (phase != 2) LogNotBuilt(L"CBaseBack::StopAmbient");
+            if (phase != 2) StopAmbient(p1, a.par_f1);
             break;
         case kMusik:
-            if (phase != 2) LogNotBuilt(L"CBaseBack::StopMusic");
+            if (phase != 2) StopMusic(p1, a.par_f1);
             break;
         case kRandomMusic: episode(L"CBaseEpisod::StopMusic"); break;
         case kMorf: StopMorf(a); break;
@@ -247,8 +266,9 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
         break;
     case kCursor:
         if (!g_gamePanel) break;
-        if (a.kind == kPredmet && kvrcore::EqualsNoCase(a.par1, L"Clear"))
-            LogNotBuilt(L"CGamePanel::ReleaseCursorItem");
+        if (a.kind == kPredmet && kvrcore::EqualsNoCase(a.par1, L"Clear")) {
+            if (CGamePanel* panel = GetGamePanel()) panel->ReleaseCursorItem(a.par_i1);
+        }
         else if (a.kind == kSetType) LogNotBuilt(L"CGamePanel::SetCursorByAction");
         else if (a.kind == kSetPredmet)
             LogNotBuilt(a.par1.empty() ? L"CGamePanel::ReleaseCursorItem" : L"CGamePanel::TakeItemToCursor");
@@ -256,6 +276,57 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
     default: break;
     }
     return 1;
+}
+
+float CBaseBack::ActionVolume(const SActionInfo& a) {
+    return a.par_i1 > 0 ? static_cast<float>(a.par_i1) / 100.0f : 1.0f;
+}
+
+void CBaseBack::SoundAction(const SActionInfo& a) {
+    if (a.par_i3 == 1) {
+        kvrgame::CGameSoundSystem* sound = m_core ? m_core->GetSound() : nullptr;
+        if (!sound) return;
+        sound->SetSoundVolume(a.par1.c_str(), static_cast<float>(a.par_i1) / 100.0f);
+        sound->Play(a.par1.c_str(), 0.0f, 1);
+        return;
+    }
+    PlaySound(a.par1.c_str(), ActionVolume(a), a.par_f1, a.par_i2 == 1 ? 1 : 0);
+}
+
+void CBaseBack::StartMiniGameAction(const SActionInfo& a) {
+    // An unknown frame leaves the slot empty and queues nothing.
+    miniGame = CLogic::FindMiniGame(a.par1.c_str());
+    if (!miniGame) return;
+    miniGame->Load(3);
+    if (CGamePanel* panel = GetGamePanel()) panel->ReleaseCursorItem(1);
+    const bool modal = miniGame->IsModal();
+    if (modal) QueueMode(10, 0);
+    QueueMode(1, 0);
+    if (modal) QueueMode(11, 0);
+}
+
+void CBaseBack::CameraMoveAction(const SActionInfo& a) {
+    SCameraMove move;
+    if (kvrcore::EqualsNoCase(a.par1, L"start")) {
+        move.kind = L"start";
+        move.targetName = a.par2;
+        move.zoom = a.par_f1;
+        move.overlayScale = a.par_f2;
+        move.speed = a.par_f3 != 0.0f ? a.par_f3 : 1.0f;
+        move.overlayFlag = a.par_i1;
+    } else if (kvrcore::EqualsNoCase(a.par1, L"end")) {
+        move.kind = L"end";
+    } else if (kvrcore::EqualsNoCase(a.par1, L"end2")) {
+        ResetCamera();
+        // Only a camera mode in front is the reset's to end.
+        if (GetActiveMode() == 2) FinishMode(0);
+        return;
+    } else {
+        return;
+    }
+    move.endList = a.par3;
+    cameraMoves.push_back(move);
+    QueueMode(2, 0);
 }
 
 void CBaseBack::UpdateDelayedActions(float dt) {

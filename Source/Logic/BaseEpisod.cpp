@@ -153,4 +153,10 @@ bool CBaseEpisod::HasObject(const std::wstring&) {
 void CBaseEpisod::AddSimpleTask(const std::wstring&, const std::wstring&, const std::wstring&,
                                 const std::wstring&, int) {
     LogNotBuilt(L"CBaseEpisod::AddSimpleTask");
+void CBaseEpisod::AddPredmet(const wchar_t*, const wchar_t*) {
+    LogNotBuilt(L"CBaseEpisod::AddPredmet");
+}
+
+void CBaseEpisod::SetInventoryCount(const wchar_t*) {
+    LogNotBuilt(L"CBaseEpisod::SetInventoryCount");
 }

@@ -76,6 +76,12 @@ public:
     virtual void AddSimpleTask(const std::wstring& list, const std::wstring& item, const std::wstring& text,
                                const std::wstring& region, int alwaysPick);
 
+    // ---- items handed over by the scenes
+    // Gives an item to the player, from the source named ("p_menu": flown in from the item window).
+    virtual void AddPredmet(const wchar_t* item, const wchar_t* source);
+    // The inventory's count for an item about to be handed over.
+    virtual void SetInventoryCount(const wchar_t* item);
+
     int state = 0;
     int requestedState = 0;
     int returnState = 0;

@@ -96,7 +96,8 @@ public:
     void FinishEpisodeStep(int index);
     void UndoEpisodeStep(int index);
     CBaseRegion* FindRegion(const wchar_t* name);
-    CBaseMiniGame* FindMiniGame(const wchar_t* name);
+    // The frame of that name in the story's list (letter case ignored), or null.
+    static CBaseMiniGame* FindMiniGame(const wchar_t* name);
     std::wstring GetPredmetText(const wchar_t* name);
 
     void StartFadeIn();

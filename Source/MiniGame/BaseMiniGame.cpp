@@ -29,3 +29,18 @@ bool CBaseMiniGame::IsFinished() {
 void CBaseMiniGame::Finish() {
     LogNotBuilt(L"CBaseMiniGame::Finish");
 }
+
+bool CBaseMiniGame::IsSolved() {
+    LogNotBuilt(L"CBaseMiniGame::IsSolved");
+    return false;
+}
+
+bool CBaseMiniGame::PausesScene() {
+    LogNotBuilt(L"CBaseMiniGame::PausesScene");
+    return false;
+}
+
+bool CBaseMiniGame::IsModal() {
+    LogNotBuilt(L"CBaseMiniGame::IsModal");
+    return false;
+}

@@ -18,4 +18,12 @@ public:
     virtual bool IsFinished();
     // Closes the rules hint and starts the closing fade.
     virtual void Finish();
+
+    // ---- what a scene running the frame in its mode 1 asks
+    // The frame was left solved.
+    virtual bool IsSolved();
+    // The scene stands still (its ambient sounds fade) while the frame runs.
+    virtual bool PausesScene();
+    // The frame takes the whole screen: the scene darkens before it and does nothing else while it runs.
+    virtual bool IsModal();
 };

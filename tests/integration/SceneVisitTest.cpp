@@ -60,7 +60,7 @@ TEST_F(SceneVisit, ADeletedObjectStaysClosedAcrossVisitsAndSaves) {
     kvrcore::CDebugCapture log;
     ASSERT_TRUE(back.LoadBack(L"Data\\Level\\Back_S1.xml"));
     back.SetName(L"Back_S1.xml");
-    EXPECT_EQ(back.entries.size(), 19u);
+    EXPECT_EQ(back.entries.size(), 20u);
     for (const SBackRenderObject& e : back.entries) {
         EXPECT_NE(e.object, nullptr) << kvrcore::WideToUtf8(e.nameModel);
     }

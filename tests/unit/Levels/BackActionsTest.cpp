@@ -318,8 +318,8 @@ TEST_F(BackScript, RoutingByBackAndRegion) {
     SActionInfo a = Show(L"S_A", 0);
     a.par4 = L"reg";
     back.RunAction(a, 0);
+    // The region form goes to the parent scene, and this scene has none.
     EXPECT_TRUE(Enabled(L"S_A"));
-    EXPECT_TRUE(log.Has(L"CBaseBack::SetObjectVisibleIn is not built yet."));
     // Visible × Obj names its back in par3: without an owner nothing happens.
     a = Show(L"S_A", 0);
     a.par3 = L"Back_5.xml";

@@ -3,16 +3,15 @@
 #include "Game.h"
 #include "Interface/GamePanel.h"
 #include "Logic/BaseEpisod.h"
-#include "unit/Levels/BackTestUtil.h"
+#include "unit/Levels/BackModeUtil.h"
 
 using namespace backtest;
 
 namespace {
 
 // A game panel that records the hidden-object items handed to it.
-class CRecPanel : public CGamePanel {
+class CRecPanel : public CModePanel {
 public:
-    CRecPanel() : CGamePanel(nullptr) {}
     void SetComplexHog(const wchar_t* name) override { hogs.push_back(name); }
     std::vector<std::wstring> hogs;
 };
