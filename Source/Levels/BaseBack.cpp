@@ -277,6 +277,22 @@ void CBaseBack::SetHighlightsAlpha(float) {
     LogNotBuilt(L"CBaseBack::SetHighlightsAlpha");
 }
 
+void CBaseBack::LightHighlight(int) {
+    LogNotBuilt(L"CBaseBack::LightHighlight");
+}
+
+void CBaseBack::PlaySound(const wchar_t*, float, float, int) {
+    LogNotBuilt(L"CBaseBack::PlaySound");
+}
+
+void CBaseBack::ShowGameText(const wchar_t*) {
+    LogNotBuilt(L"CBaseBack::ShowGameText");
+}
+
+void CBaseBack::ShowTipText(const wchar_t*) {
+    LogNotBuilt(L"CBaseBack::ShowTipText");
+}
+
 
 // ---- developer commands
 

@@ -74,3 +74,31 @@ void CBaseEpisod::MarkTasksChanged() {
 }
 
 void CBaseEpisod::ReservedHook(int) {}
+
+// ---- asked by the scenes' clicks
+
+int CBaseEpisod::FireEvent(const wchar_t*, int, const SActionInfo*, int) {
+    LogNotBuilt(L"CBaseEpisod::FireEvent");
+    return 0;
+}
+
+void CBaseEpisod::CompleteSimpleTask(const wchar_t*, const wchar_t*) {
+    LogNotBuilt(L"CBaseEpisod::CompleteSimpleTask");
+}
+
+bool CBaseEpisod::FindPiece(const wchar_t*, const wchar_t*, int, kvrgame::CBaseGeometryObject*) {
+    LogNotBuilt(L"CBaseEpisod::FindPiece");
+    return false;
+}
+
+bool CBaseEpisod::ReservedCheck(const wchar_t*, const wchar_t*, int) {
+    return false;
+}
+
+void CBaseEpisod::AddPredmet(const wchar_t*, const wchar_t*) {
+    LogNotBuilt(L"CBaseEpisod::AddPredmet");
+}
+
+void CBaseEpisod::SetInventoryCount(const wchar_t*) {
+    LogNotBuilt(L"CBaseEpisod::SetInventoryCount");
+}

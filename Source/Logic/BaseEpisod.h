@@ -7,6 +7,7 @@
 #include "Profiles/ActionRecords.h"
 
 namespace kvrgame {
+class CBaseGeometryObject;
 class CMouseCursor;
 class CStaticObject3D;
 class CGManagerAmbientSound;
@@ -43,6 +44,20 @@ public:
     virtual void MarkTasksChanged();
     // Told about an opened complex object listed for the camera (its first piece's entry); does nothing.
     virtual void ReservedHook(int index);
+
+    // ---- asked by the scenes' clicks
+    // Runs the episode's list of that name (else the scenes'); 0 when the event was consumed.
+    virtual int FireEvent(const wchar_t* name, int phase, const SActionInfo* probe, int mask);
+    // The task item (list, item) is done.
+    virtual void CompleteSimpleTask(const wchar_t* list, const wchar_t* item);
+    // Marks a piece of a complex item found; false when it is refused.
+    virtual bool FindPiece(const wchar_t* list, const wchar_t* item, int piece, kvrgame::CBaseGeometryObject* object);
+    // Always false.
+    virtual bool ReservedCheck(const wchar_t* list, const wchar_t* item, int piece);
+    // The item goes into the inventory, flying in from the source (may be null).
+    virtual void AddPredmet(const wchar_t* item, const wchar_t* source);
+    // The item's count of pieces in the current profile's inventory.
+    virtual void SetInventoryCount(const wchar_t* item);
 
     int state = 0;
     int requestedState = 0;
