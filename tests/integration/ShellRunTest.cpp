@@ -129,7 +129,7 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     // One step time per loading step taken: the start, the sounds after the first, sounds and emitters, the
     // seven story loaders that take a step, the six items of the sample and two per sample scene (its logic
     // file, then the list).
-    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + 5 + 2 + 7 + 6 + 2 * 2));
+    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + 9 + 2 + 7 + 6 + 2 * 2));
 }
 
 // The same start-up step by step, to look at what the loading screen draws in the real window.

@@ -1,0 +1,306 @@
+// Clicks on the sample scene Back_S1, headless: a driver runs the scene's per-frame steps in the level's
+// order with the story's lists of "Episod_01", a lent particle system, the sample cursors and sounds, and
+// recording doubles of the episode and the game panel; the mouse comes as SDL events.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "Game.h"
+#include "Interface/GamePanel.h"
+#include "KVRCore/RenderSetingsManager.h"
+#include "KVRGame/Camera.h"
+#include "KVRGame/GameCore.h"
+#include "KVRGame/GameSoundSystem.h"
+#include "KVRGame/MouseCursor.h"
+#include "KVRGame/ParticleEmiterStateManager.h"
+#include "KVRGame/ParticleSystem.h"
+#include "KVRVideoPlayer/VideoPlayer.h"
+#include "Levels/BaseBack.h"
+#include "Logic/BaseEpisod.h"
+#include "Logic/Logic.h"
+#include "Profiles/PlayerProfile.h"
+#include "unit/GameLayer/GameLayerEnv.h"
+
+namespace {
+
+using Log = std::vector<std::wstring>;
+
+// A hidden-object panel that records what the scene asks of it.
+class CPanelDouble : public CShellMenu, public CGamePanel {
+public:
+    int LoadFromFile(const wchar_t*) override { return 1; }
+    long Update(float, kvrgame::CMouseCursor*) override { return 0; }
+    long Render() override { return 0; }
+    int GetVisible() override { return 1; }
+    void Show(int) override {}
+    long ReInit() override { return 0; }
+    kvrgame::CStaticObject3D* GetAlphaEkran2() override { return nullptr; }
+    kvrgame::CStaticObject3D* GetAlphaEkran3() override { return nullptr; }
+    kvrgame::CStaticObject3D* GetAlphaEkran4() override { return nullptr; }
+    kvrgame::CStaticObject3D* GetDirka() override { return nullptr; }
+    void SetComplexHog(const wchar_t*) override {}
+    int GetPanelMode() override { return 1; }
+    bool IsPointOverPanel(kvrgame::CMouseCursor*) override { return false; }
+    void SetCursorMode(int, kvrgame::CBaseGeometryObject*, kvrgame::CBaseGeometryObject*) override {}
+    std::wstring GetCursorItemName() override { return held; }
+    void ReleaseCursorItem(int how) override {
+        log.push_back(L"release " + std::to_wstring(how));
+        held.clear();
+    }
+    std::wstring held;
+    Log log;
+};
+
+// The episode's side of a click: tasks done and pieces found go into the story state.
+class CEpisodeDouble : public CBaseEpisod {
+public:
+    int FireEvent(const wchar_t* name, int, const SActionInfo*, int) override {
+        log.push_back(std::wstring(L"event ") + name);
+        return 1;
+    }
+    void CompleteSimpleTask(const wchar_t* list, const wchar_t* item) override {
+        log.push_back(std::wstring(L"done ") + list + L" " + item);
+        g_logicSave.SetListItemState(list, item, 3);
+    }
+    bool FindPiece(const wchar_t* list, const wchar_t* item, int piece, kvrgame::CBaseGeometryObject*) override {
+        log.push_back(std::wstring(L"piece ") + item + L" " + std::to_wstring(piece));
+        g_logicSave.DeactivatePiece(list, item, piece);
+        return true;
+    }
+    void SetInventoryCount(const wchar_t* item) override { log.push_back(std::wstring(L"inventory ") + item); }
+    void MarkTasksChanged() override {}
+    Log log;
+};
+
+// The level's stand-in: the scene's lists from the story state, the modes it starts recorded, and the
+// per-frame steps in the level's order.
+class CDriverBack : public CBaseBack {
+public:
+    using CBaseBack::CBaseBack;
+    bool GetActionList(const wchar_t* name, SNamedActionList*& list) override {
+        return g_logicSave.actionTable.FindNestedTableEntry(GetName().c_str(), name, list) && list;
+    }
+    int RunActionList(const wchar_t* name, int phase, const SActionInfo* probe, int mask) override {
+        if (HasActionList(name)) lists.push_back(name);
+        return CBaseBack::RunActionList(name, phase, probe, mask);
+    }
+    void StartFrontMode(int skip) override {
+        if (!modeQueue.empty())
+            modes.push_back(std::to_wstring(modeQueue.front()) +
+                            (modeQueue.front() == 6 && !itemWindowQueue.empty() ? L" " + itemWindowQueue.front() : L""));
+        CBaseBack::StartFrontMode(skip);
+    }
+    void Frame(float dt, kvrgame::CMouseCursor* cursor) {
+        UpdateDelayedActions(dt);
+        UpdateCursor(dt, cursor, 0);
+        UpdateListedAlpha(dt, 1.0f);
+        UpdateModeHook(dt, cursor);
+        UpdateTimedEventMode(dt);
+        UpdateOverlayFade(dt);
+        UpdateFade2(dt);
+        UpdateDebugKeys();
+    }
+    Log lists;
+    Log modes;
+};
+
+class SceneClick : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::chdir(KVR_GAMEDATA_DIR), 0);
+        ASSERT_TRUE(env.Init(1024, 768, true));
+        ASSERT_GE(env.core->GetRender()->GetRenderSetingsManager()->LoadSetingsFromXml(L"BaseSetings.xml", 1), 0);
+        ASSERT_EQ(player.Init(nullptr), 0);
+        env.core->SetVideoPlayer(&player);
+        ASSERT_EQ(emiters.Load(L"Data\\Particles\\Emiters.xml"), 1);
+        env.core->SetParticleStateManager(&emiters);
+        sound.SetClock([this] { return clock; });
+        sound.Init(4);
+        ASSERT_EQ(sound.LoadSounds(L"DataLoc\\Sounds\\Sounds.xml", nullptr), 1);
+        env.core->SetSound(&sound);
+        g_camera = std::make_unique<kvrgame::CCamera>(env.core.get());
+        g_camera->SetProjectionType(0);
+        g_camera->SetFovX(1024.0f);
+        g_camera->SetFovY(768.0f);
+        g_camera->SetPosition3D({0.0f, 1010.0f, 0.0f});
+        g_camera->SetDirection3D({0.0f, -1.0f, 0.0f});
+        g_camera->SetUp3D({0.0f, 0.0f, 1.0f});
+        g_camera->Update(0.0f, nullptr);
+        g_mouseCursor = std::make_unique<kvrgame::CMouseCursor>(env.core.get());
+        ASSERT_EQ(g_mouseCursor->Load(L"Data\\Cursors\\Cursors.xml"), 0);
+        for (const wchar_t* name : {L"cur_def", L"kur_fire", L"kur_fire2"}) ASSERT_TRUE(g_mouseCursor->HasImage(name));
+        g_mouseCursor->SetCursor(L"cur_def", 0);
+        panel = new CPanelDouble();
+        g_gamePanel.reset(panel);
+        lent = std::make_unique<kvrgame::CParticleSystem>(env.core.get());
+        ASSERT_GE(lent->Init(1000), 0);
+        scene = std::make_unique<CDriverBack>(env.core.get());
+
+        g_profile = CPlayerProfile();
+        g_profile.name = L"Anna";
+        SEpisodeInfo episodeInfo;
+        ASSERT_TRUE(CLogic::LoadEpisodeFile(L"Episod_01.xml", episodeInfo, true));
+        g_logicSave = episodeInfo.state;
+        // What "a_episod_start" opens.
+        for (auto [kind, name] : {std::pair{L"find", L"Key"}, std::pair{L"find", L"Coins"},
+                                  std::pair{L"free", L"Candle"}, std::pair{L"push", L"Key"},
+                                  std::pair{L"click", L"Picture"}})
+            g_logicSave.SetListItemState(kind, name, 1);
+        ASSERT_TRUE(scene->LoadBack(L"Data\\Level\\Back_S1.xml"));
+        scene->SetName(L"Back_S1.xml");
+        SComplexItemState vase;
+        vase.name = L"Vase";
+        vase.state = 1;
+        scene->FindComplexList(L"hog", vase);
+        g_logicSave.SetPieceList(L"hog", vase);
+        scene->Init(&episode, nullptr);
+        Enter();
+        for (auto [kind, name] : {std::pair{L"find", L"Key"}, std::pair{L"find", L"Coins"},
+                                  std::pair{L"free", L"Candle"}, std::pair{L"push", L"Key"},
+                                  std::pair{L"click", L"Picture"}})
+            scene->OpenSimpleObject(kind, name, L"", 0);
+        scene->UseObjectRouted(L"hog", L"Vase", L"", 0);
+    }
+    void TearDown() override {
+        if (scene) scene->UnLoad(3);
+        scene.reset();
+        g_gamePanel.reset();
+        g_mouseCursor.reset();
+        g_camera.reset();
+        env.core->SetSound(nullptr);
+        g_profile = CPlayerProfile();
+    }
+    void Enter() {
+        ASSERT_EQ(scene->Load(1), 1);
+        scene->levelParticles = lent.get();
+        ASSERT_EQ(scene->Start(1), 1);
+    }
+    // One frame with the cursor at a design point (the window is 1024 x 768).
+    void Frame(int x, int y, bool click, float dt = 0.02f) {
+        std::vector<SDL_Event> events{gltest::CEnv::Motion(x, y)};
+        if (click) events.push_back(gltest::CEnv::Button(true, x, y));
+        env.Frame(events);
+        g_mouseCursor->UpdatePosition();
+        clock += dt;
+        scene->Frame(dt, g_mouseCursor.get());
+        if (click) env.Frame({gltest::CEnv::Button(false, x, y)});
+    }
+    SBackRenderObject& Entry(const wchar_t* name) { return scene->entries.at(static_cast<size_t>(scene->FindEntry(name))); }
+    uint32_t Saved(const wchar_t* name) {
+        uint32_t state = 99;
+        scene->GetSavedState(name, state);
+        return state;
+    }
+
+    gltest::CEnv env;
+    kvrvideo::CVideoPlayer player;
+    kvrgame::CParticleEmiterStateManager emiters;
+    kvrgame::CGameSoundSystem sound;
+    double clock = 0.0;
+    std::unique_ptr<kvrgame::CParticleSystem> lent;
+    CPanelDouble* panel = nullptr;
+    CEpisodeDouble episode;
+    // Made once the core exists.
+    std::unique_ptr<CDriverBack> scene;
+};
+
+TEST_F(SceneClick, TheKeyIsTakenSavedAndShownInTheItemWindow) {
+    Frame(145, 575, false);
+    EXPECT_EQ(Entry(L"S_Key").pickState, 1) << "hovering takes nothing";
+    Frame(145, 575, true);
+    EXPECT_EQ(Entry(L"S_Key").pickState, 3);
+    EXPECT_EQ(Entry(L"S_Key").enabled, 0);
+    EXPECT_EQ(Saved(L"S_Key"), 3u);
+    EXPECT_EQ(g_logicSave.GetListItemState(L"find", L"Key"), 3);
+    EXPECT_EQ(episode.log, (Log{L"event del_find_Key", L"done find Key", L"inventory Key"}));
+    EXPECT_EQ(scene->modes, Log{L"6 Key"}) << "the item window is queued for the key";
+    // The next visit keeps it taken.
+    scene->UnLoad(3);
+    Enter();
+    EXPECT_EQ(Entry(L"S_Key").pickState, 3);
+    EXPECT_EQ(Entry(L"S_Coins").pickState, 1);
+}
+
+TEST_F(SceneClick, ThePictureAnswersAndTheCoinsRefuseTheFirstClick) {
+    Frame(280, 190, true);
+    EXPECT_EQ(scene->lists, (Log{L"mc_TS_Picture", L"mc_empty"}));
+    EXPECT_EQ(Entry(L"S_Picture").pickState, 1) << "its list answers 0: never taken";
+    scene->lists.clear();
+    Frame(330, 615, true);
+    EXPECT_EQ(scene->lists, Log{L"mc_TK_Coins"});
+    EXPECT_EQ(Entry(L"S_Coins").pickState, 1) << "refused once";
+    Frame(330, 615, true);
+    EXPECT_EQ(Entry(L"S_Coins").pickState, 3);
+    EXPECT_EQ(g_logicSave.GetListItemState(L"find", L"Coins"), 3);
+}
+
+TEST_F(SceneClick, TheVaseIsTakenPieceByPieceAndTheDoorTakesTheKey) {
+    const int before = lent->GetEmiterCount();
+    Frame(640, 405, true);
+    EXPECT_EQ(Entry(L"S_Vase_01").pickState, 3);
+    EXPECT_EQ(Entry(L"S_Vase_02").pickState, 1);
+    EXPECT_EQ(lent->GetEmiterCount(), before + 1) << "a burst over the taken piece";
+    EXPECT_TRUE(scene->HasComplexObject(L"hog", L"Vase"));
+    Frame(640, 455, true);
+    EXPECT_EQ(Entry(L"S_Vase_02").pickState, 3);
+    EXPECT_EQ(lent->GetEmiterCount(), before + 2);
+    EXPECT_FALSE(scene->HasComplexObject(L"hog", L"Vase"));
+    EXPECT_EQ(episode.log, (Log{L"event del_hog_Vase_kus", L"piece Vase 1", L"event del_hog_Vase_kus",
+                                L"event del_hog_Vase", L"piece Vase 2"}));
+
+    episode.log.clear();
+    panel->held = L"Key";
+    Frame(890, 380, true);
+    EXPECT_EQ(panel->log, Log{L"release 2"});
+    EXPECT_EQ(episode.log, (Log{L"event del_push_Key", L"done push Key"}));
+    EXPECT_EQ(Entry(L"S_Door").pickState, 3);
+    EXPECT_EQ(Entry(L"S_Door").interactive, 0);
+}
+
+TEST_F(SceneClick, FiveQuickMisclicksOnExpertBurnTheCursor) {
+    g_profile.difficulty = 2;
+    for (int i = 0; i < 4; ++i) Frame(500, 700, true, 0.1f);
+    EXPECT_EQ(scene->burning, 0);
+    Frame(500, 700, true, 0.1f);
+    ASSERT_EQ(scene->burning, 1);
+    EXPECT_EQ(sound.GetSoundState(L"Kursor_sgoraet"), kvrgame::SOUND_PLAYING);
+    EXPECT_EQ(g_mouseCursor->GetCursorName(), L"kur_fire");
+    // Clicks on the key while burning are not seen.
+    for (int i = 0; i < 10; ++i) Frame(145, 575, true, 0.1f);
+    EXPECT_EQ(Entry(L"S_Key").pickState, 1);
+    EXPECT_EQ(g_mouseCursor->GetVisible(), 0) << "hidden from 1 s to 2 s";
+    EXPECT_NE(sound.GetSoundState(L"Kursor_vostanavlivaetsya"), kvrgame::SOUND_PLAYING);
+    Frame(500, 700, false, 0.95f);
+    EXPECT_EQ(g_mouseCursor->GetVisible(), 1);
+    EXPECT_EQ(g_mouseCursor->GetCursorName(), L"kur_fire2");
+    EXPECT_EQ(sound.GetSoundState(L"Kursor_vostanavlivaetsya"), kvrgame::SOUND_PLAYING);
+    for (int i = 0; i < 10; ++i) Frame(500, 700, false, 0.1f);
+    EXPECT_EQ(scene->burning, 0);
+    EXPECT_EQ(g_mouseCursor->GetCursorName(), L"cur_def");
+    EXPECT_EQ(scene->inputBlockCount, 0);
+    Frame(145, 575, true);
+    EXPECT_EQ(Entry(L"S_Key").pickState, 3) << "picking is back";
+}
+
+TEST_F(SceneClick, LeavingWhileTheCursorBurnsRestoresIt) {
+    g_profile.difficulty = 2;
+    for (int i = 0; i < 5; ++i) Frame(500, 700, true, 0.1f);
+    for (int i = 0; i < 14; ++i) Frame(500, 700, false, 0.1f);
+    ASSERT_EQ(scene->burning, 1);
+    ASSERT_EQ(g_mouseCursor->GetVisible(), 0);
+    scene->UnLoad(3);
+    Enter();
+    EXPECT_EQ(scene->burning, 0);
+    EXPECT_EQ(scene->missCount, 0);
+    EXPECT_EQ(scene->inputBlockCount, 0);
+    EXPECT_EQ(scene->busyCount, 0);
+    EXPECT_EQ(g_mouseCursor->GetVisible(), 1);
+    EXPECT_EQ(g_mouseCursor->GetCursorName(), L"cur_def");
+    Frame(145, 575, true);
+    EXPECT_EQ(Entry(L"S_Key").pickState, 3);
+}
+
+} // namespace
