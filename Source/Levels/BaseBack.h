@@ -538,6 +538,8 @@ private:
     // asked (the piece is the last one active) and passed.
     int PassPieceVetoes(int index, const std::wstring& trigger, const std::wstring& prefix, const std::wstring& name,
                         bool* lastPiece, int phase, const SActionInfo* probe, int mask);
-    // Taken or used: out of the pick, saved as state 3.
+    // Taken: its saved fields cleared, out of the pick and hidden, saved as state 3.
     void RetireEntry(int index);
+    // Out of the pick (shown or hidden), saved as state 3.
+    void CloseAsFound(int index, int shown);
 };

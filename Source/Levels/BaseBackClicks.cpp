@@ -115,17 +115,21 @@ int CBaseBack::OnObjectClick(int index, const wchar_t* kind, const wchar_t* pref
     return 0;
 }
 
-void CBaseBack::RetireEntry(int index) {
-    ClearSavedVisible(index);
-    ClearSavedTriangleVisible(index);
-    ClearSavedState(index);
+void CBaseBack::CloseAsFound(int index, int shown) {
     if (IsValidIndex(index)) {
         SBackRenderObject& e = entries[static_cast<size_t>(index)];
-        e.enabled = 0;
+        e.enabled = shown;
         e.interactive = 0;
         e.pickState = 3;
     }
     SaveObjectState(index, 3);
+}
+
+void CBaseBack::RetireEntry(int index) {
+    ClearSavedVisible(index);
+    ClearSavedTriangleVisible(index);
+    ClearSavedState(index);
+    CloseAsFound(index, 0);
 }
 
 int CBaseBack::OnSimpleObjectUsed(int index, const wchar_t* prefix, const wchar_t* name) {
@@ -204,15 +208,10 @@ int CBaseBack::OnSimpleObjectUsed(int index, const wchar_t* prefix, const wchar_
     }
     mark();
     if (CGamePanel* p2 = GetGamePanel()) p2->ReleaseCursorItem(2);
+    // Stays shown, but it cannot be clicked again.
     SaveObjectVisible(index, 1);
     SaveTriangleVisible(index, 0);
-    if (IsValidIndex(index)) {
-        SBackRenderObject& e = entries[static_cast<size_t>(index)];
-        e.enabled = 1;
-        e.interactive = 0;
-        e.pickState = 3;
-    }
-    SaveObjectState(index, 3);
+    CloseAsFound(index, 1);
     RemoveHighlight(index);
     RemoveGlints(index, 0);
     count();

@@ -3,77 +3,24 @@
 // recording doubles of the episode and the game panel; the mouse comes as SDL events.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "Game.h"
-#include "Interface/GamePanel.h"
-#include "KVRCore/RenderSetingsManager.h"
-#include "KVRGame/Camera.h"
 #include "KVRGame/GameCore.h"
 #include "KVRGame/GameSoundSystem.h"
 #include "KVRGame/MouseCursor.h"
-#include "KVRGame/ParticleEmiterStateManager.h"
 #include "KVRGame/ParticleSystem.h"
-#include "KVRVideoPlayer/VideoPlayer.h"
 #include "Levels/BaseBack.h"
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
 #include "Profiles/PlayerProfile.h"
-#include "unit/GameLayer/GameLayerEnv.h"
+#include "integration/SampleSceneEnv.h"
+#include "unit/Levels/BackClickUtil.h"
 
 namespace {
 
 using Log = std::vector<std::wstring>;
-
-// A hidden-object panel that records what the scene asks of it.
-class CPanelDouble : public CShellMenu, public CGamePanel {
-public:
-    int LoadFromFile(const wchar_t*) override { return 1; }
-    long Update(float, kvrgame::CMouseCursor*) override { return 0; }
-    long Render() override { return 0; }
-    int GetVisible() override { return 1; }
-    void Show(int) override {}
-    long ReInit() override { return 0; }
-    kvrgame::CStaticObject3D* GetAlphaEkran2() override { return nullptr; }
-    kvrgame::CStaticObject3D* GetAlphaEkran3() override { return nullptr; }
-    kvrgame::CStaticObject3D* GetAlphaEkran4() override { return nullptr; }
-    kvrgame::CStaticObject3D* GetDirka() override { return nullptr; }
-    void SetComplexHog(const wchar_t*) override {}
-    int GetPanelMode() override { return 1; }
-    bool IsPointOverPanel(kvrgame::CMouseCursor*) override { return false; }
-    void SetCursorMode(int, kvrgame::CBaseGeometryObject*, kvrgame::CBaseGeometryObject*) override {}
-    std::wstring GetCursorItemName() override { return held; }
-    void ReleaseCursorItem(int how) override {
-        log.push_back(L"release " + std::to_wstring(how));
-        held.clear();
-    }
-    std::wstring held;
-    Log log;
-};
-
-// The episode's side of a click: tasks done and pieces found go into the story state.
-class CEpisodeDouble : public CBaseEpisod {
-public:
-    int FireEvent(const wchar_t* name, int, const SActionInfo*, int) override {
-        log.push_back(std::wstring(L"event ") + name);
-        return 1;
-    }
-    void CompleteSimpleTask(const wchar_t* list, const wchar_t* item) override {
-        log.push_back(std::wstring(L"done ") + list + L" " + item);
-        g_logicSave.SetListItemState(list, item, 3);
-    }
-    bool FindPiece(const wchar_t* list, const wchar_t* item, int piece, kvrgame::CBaseGeometryObject*) override {
-        log.push_back(std::wstring(L"piece ") + item + L" " + std::to_wstring(piece));
-        g_logicSave.DeactivatePiece(list, item, piece);
-        return true;
-    }
-    void SetInventoryCount(const wchar_t* item) override { log.push_back(std::wstring(L"inventory ") + item); }
-    void MarkTasksChanged() override {}
-    Log log;
-};
 
 // The level's stand-in: the scene's lists from the story state, the modes it starts recorded, and the
 // per-frame steps in the level's order.
@@ -107,40 +54,25 @@ public:
     Log modes;
 };
 
-class SceneClick : public ::testing::Test {
+class SceneClick : public CSampleSceneTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::chdir(KVR_GAMEDATA_DIR), 0);
-        ASSERT_TRUE(env.Init(1024, 768, true));
-        ASSERT_GE(env.core->GetRender()->GetRenderSetingsManager()->LoadSetingsFromXml(L"BaseSetings.xml", 1), 0);
-        ASSERT_EQ(player.Init(nullptr), 0);
-        env.core->SetVideoPlayer(&player);
-        ASSERT_EQ(emiters.Load(L"Data\\Particles\\Emiters.xml"), 1);
-        env.core->SetParticleStateManager(&emiters);
+        CSampleSceneTest::SetUp();
         sound.SetClock([this] { return clock; });
         sound.Init(4);
         ASSERT_EQ(sound.LoadSounds(L"DataLoc\\Sounds\\Sounds.xml", nullptr), 1);
         env.core->SetSound(&sound);
-        g_camera = std::make_unique<kvrgame::CCamera>(env.core.get());
-        g_camera->SetProjectionType(0);
-        g_camera->SetFovX(1024.0f);
-        g_camera->SetFovY(768.0f);
-        g_camera->SetPosition3D({0.0f, 1010.0f, 0.0f});
-        g_camera->SetDirection3D({0.0f, -1.0f, 0.0f});
-        g_camera->SetUp3D({0.0f, 0.0f, 1.0f});
-        g_camera->Update(0.0f, nullptr);
+        g_camera = backtest::MakeDesignCamera(env.core.get());
         g_mouseCursor = std::make_unique<kvrgame::CMouseCursor>(env.core.get());
         ASSERT_EQ(g_mouseCursor->Load(L"Data\\Cursors\\Cursors.xml"), 0);
         for (const wchar_t* name : {L"cur_def", L"kur_fire", L"kur_fire2"}) ASSERT_TRUE(g_mouseCursor->HasImage(name));
         g_mouseCursor->SetCursor(L"cur_def", 0);
-        panel = new CPanelDouble();
+        panel = new backtest::CClickPanel(calls);
         g_gamePanel.reset(panel);
         lent = std::make_unique<kvrgame::CParticleSystem>(env.core.get());
         ASSERT_GE(lent->Init(1000), 0);
         scene = std::make_unique<CDriverBack>(env.core.get());
 
-        g_profile = CPlayerProfile();
-        g_profile.name = L"Anna";
         SEpisodeInfo episodeInfo;
         ASSERT_TRUE(CLogic::LoadEpisodeFile(L"Episod_01.xml", episodeInfo, true));
         g_logicSave = episodeInfo.state;
@@ -171,7 +103,7 @@ protected:
         g_mouseCursor.reset();
         g_camera.reset();
         env.core->SetSound(nullptr);
-        g_profile = CPlayerProfile();
+        CSampleSceneTest::TearDown();
     }
     void Enter() {
         ASSERT_EQ(scene->Load(1), 1);
@@ -195,14 +127,12 @@ protected:
         return state;
     }
 
-    gltest::CEnv env;
-    kvrvideo::CVideoPlayer player;
-    kvrgame::CParticleEmiterStateManager emiters;
     kvrgame::CGameSoundSystem sound;
     double clock = 0.0;
     std::unique_ptr<kvrgame::CParticleSystem> lent;
-    CPanelDouble* panel = nullptr;
-    CEpisodeDouble episode;
+    Log calls;
+    backtest::CClickPanel* panel = nullptr;
+    backtest::CClickEpisod episode{calls};
     // Made once the core exists.
     std::unique_ptr<CDriverBack> scene;
 };
@@ -215,7 +145,8 @@ TEST_F(SceneClick, TheKeyIsTakenSavedAndShownInTheItemWindow) {
     EXPECT_EQ(Entry(L"S_Key").enabled, 0);
     EXPECT_EQ(Saved(L"S_Key"), 3u);
     EXPECT_EQ(g_logicSave.GetListItemState(L"find", L"Key"), 3);
-    EXPECT_EQ(episode.log, (Log{L"event del_find_Key", L"done find Key", L"inventory Key"}));
+    EXPECT_EQ(calls, (Log{L"panel mode 2", L"panel mode 2", L"episode del_find_Key 0", L"complete find Key",
+                          L"count Key"}));
     EXPECT_EQ(scene->modes, Log{L"6 Key"}) << "the item window is queued for the key";
     // The next visit keeps it taken.
     scene->UnLoad(3);
@@ -248,14 +179,13 @@ TEST_F(SceneClick, TheVaseIsTakenPieceByPieceAndTheDoorTakesTheKey) {
     EXPECT_EQ(Entry(L"S_Vase_02").pickState, 3);
     EXPECT_EQ(lent->GetEmiterCount(), before + 2);
     EXPECT_FALSE(scene->HasComplexObject(L"hog", L"Vase"));
-    EXPECT_EQ(episode.log, (Log{L"event del_hog_Vase_kus", L"piece Vase 1", L"event del_hog_Vase_kus",
-                                L"event del_hog_Vase", L"piece Vase 2"}));
+    EXPECT_EQ(calls, (Log{L"episode del_hog_Vase_kus 0", L"piece hog Vase 1 model", L"episode del_hog_Vase_kus 0",
+                          L"episode del_hog_Vase 0", L"piece hog Vase 2 model"}));
 
-    episode.log.clear();
+    calls.clear();
     panel->held = L"Key";
     Frame(890, 380, true);
-    EXPECT_EQ(panel->log, Log{L"release 2"});
-    EXPECT_EQ(episode.log, (Log{L"event del_push_Key", L"done push Key"}));
+    EXPECT_EQ(calls, (Log{L"panel mode 1", L"episode del_push_Key 0", L"complete push Key", L"panel release 2"}));
     EXPECT_EQ(Entry(L"S_Door").pickState, 3);
     EXPECT_EQ(Entry(L"S_Door").interactive, 0);
 }

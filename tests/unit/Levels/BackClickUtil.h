@@ -15,10 +15,9 @@ namespace backtest {
 
 using CallList = std::vector<std::wstring>;
 
-// A game panel with a mode, a held item and a point it claims.
-class CClickPanel : public CShellMenu, public CGamePanel {
+// A game panel among the interface objects that has nothing to show.
+class CPanelDouble : public CShellMenu, public CGamePanel {
 public:
-    explicit CClickPanel(CallList& log) : log(log) {}
     int LoadFromFile(const wchar_t*) override { return 1; }
     long Update(float, kvrgame::CMouseCursor*) override { return 0; }
     long Render() override { return 0; }
@@ -30,6 +29,27 @@ public:
     kvrgame::CStaticObject3D* GetAlphaEkran4() override { return nullptr; }
     kvrgame::CStaticObject3D* GetDirka() override { return nullptr; }
     void SetComplexHog(const wchar_t*) override {}
+};
+
+// The interface camera as the game sets it up: the window point (512, 384) is world (0, 0).
+inline std::unique_ptr<kvrgame::CCamera> MakeDesignCamera(kvrgame::CGameCore* core) {
+    auto camera = std::make_unique<kvrgame::CCamera>(core);
+    camera->SetProjectionType(0);
+    camera->SetFovX(1024.0f);
+    camera->SetFovY(768.0f);
+    camera->SetFar(1110.0f);
+    camera->SetNear(0.1f);
+    camera->SetPosition3D({0.0f, 1010.0f, 0.0f});
+    camera->SetDirection3D({0.0f, -1.0f, 0.0f});
+    camera->SetUp3D({0.0f, 0.0f, 1.0f});
+    camera->Update(0.0f, nullptr);
+    return camera;
+}
+
+// A hidden-object panel with a mode, a held item and a point it claims.
+class CClickPanel : public CPanelDouble {
+public:
+    explicit CClickPanel(CallList& log) : log(log) {}
     int GetPanelMode() override { return mode; }
     bool IsPointOverPanel(kvrgame::CMouseCursor*) override { return overPanel; }
     void SetCursorMode(int m, kvrgame::CBaseGeometryObject*, kvrgame::CBaseGeometryObject*) override {
@@ -54,7 +74,8 @@ public:
     std::wstring held;
 };
 
-// An owner episode whose events answer 1 unless told otherwise.
+// An owner episode whose events answer 1 unless told otherwise; done tasks and found pieces go into the
+// story state.
 class CClickEpisod : public CBaseEpisod {
 public:
     explicit CClickEpisod(CallList& log) : log(log) {}
@@ -65,6 +86,7 @@ public:
     }
     void CompleteSimpleTask(const wchar_t* list, const wchar_t* item) override {
         log.push_back(std::wstring(L"complete ") + list + L" " + item);
+        g_logicSave.SetListItemState(list, item, 3);
     }
     bool FindPiece(const wchar_t* list, const wchar_t* item, int piece, kvrgame::CBaseGeometryObject* object) override {
         log.push_back(std::wstring(L"piece ") + list + L" " + item + L" " + std::to_wstring(piece) +
@@ -132,16 +154,7 @@ class CClickTest : public CBackTest {
 protected:
     void SetUp() override {
         CBackTest::SetUp();
-        g_camera = std::make_unique<kvrgame::CCamera>(env.core.get());
-        g_camera->SetProjectionType(0);
-        g_camera->SetFovX(1024.0f);
-        g_camera->SetFovY(768.0f);
-        g_camera->SetFar(1110.0f);
-        g_camera->SetNear(0.1f);
-        g_camera->SetPosition3D({0.0f, 1010.0f, 0.0f});
-        g_camera->SetDirection3D({0.0f, -1.0f, 0.0f});
-        g_camera->SetUp3D({0.0f, 0.0f, 1.0f});
-        g_camera->Update(0.0f, nullptr);
+        g_camera = MakeDesignCamera(env.core.get());
         g_logicSave = SLogicSaveInfo();
     }
     void TearDown() override {

@@ -3,25 +3,15 @@
 #include "Game.h"
 #include "Interface/GamePanel.h"
 #include "Logic/BaseEpisod.h"
-#include "unit/Levels/BackTestUtil.h"
+#include "unit/Levels/BackClickUtil.h"
 
 using namespace backtest;
 
 namespace {
 
 // A game panel that records the hidden-object items handed to it.
-class CRecPanel : public CShellMenu, public CGamePanel {
+class CRecPanel : public CPanelDouble {
 public:
-    int LoadFromFile(const wchar_t*) override { return 1; }
-    long Update(float, kvrgame::CMouseCursor*) override { return 0; }
-    long Render() override { return 0; }
-    int GetVisible() override { return 1; }
-    void Show(int) override {}
-    long ReInit() override { return 0; }
-    kvrgame::CStaticObject3D* GetAlphaEkran2() override { return nullptr; }
-    kvrgame::CStaticObject3D* GetAlphaEkran3() override { return nullptr; }
-    kvrgame::CStaticObject3D* GetAlphaEkran4() override { return nullptr; }
-    kvrgame::CStaticObject3D* GetDirka() override { return nullptr; }
     void SetComplexHog(const wchar_t* name) override { hogs.push_back(name); }
     std::vector<std::wstring> hogs;
 };
