@@ -260,14 +260,8 @@ void CBaseBack::UndoEpisode(const wchar_t* episode) {
 int CBaseBack::OnConsoleCommand(const std::vector<std::wstring>& words) {
     if (words.empty()) return 0;
     const std::wstring& word = words.front();
-    if (kvrcore::EqualsNoCase(word, L"hide")) {
-        g_hideFlag = g_hideFlag ? 0 : 1;
-        return 1;
-    }
-    if (kvrcore::EqualsNoCase(word, L"find")) {
-        findAllRequest = 1;
-        return 1;
-    }
+    // "hide" and "find" as the developer keys give them.
+    if (kvrcore::EqualsNoCase(word, L"hide") || kvrcore::EqualsNoCase(word, L"find")) return OnDebugCommand(word);
     if (kvrcore::EqualsNoCase(word, L"form")) {
         for (SBackRenderObject& e : entries)
             if (e.formBound) {

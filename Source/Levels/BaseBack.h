@@ -22,6 +22,7 @@ class CBaseEpisod;
 class CBaseMiniGame;
 class CHintMenu;
 class CPlayerProfile;
+struct SComplexItemState;
 
 namespace kvrgame {
 class CGUIForm;
@@ -387,6 +388,80 @@ public:
     bool IsValidIndex(int index) const { return index >= 0 && static_cast<size_t>(index) < entries.size(); }
     kvrgame::CGUIForm* GetForm() const { return form; }
 
+    // ==== picking, hover and click, complex objects, item use and developer keys
+    // ---- picking (once per frame)
+    // Advances the shown objects, offers the deepest pickable trigger under the cursor (and every always-pick
+    // one it touches) to the hover and click handlers, then runs the misclick penalty and the form; suppress
+    // nonzero picks nothing this frame.
+    virtual void UpdateCursor(float dt, kvrgame::CMouseCursor* cursor, int suppress);
+    // Offers one entry (-1: none) to the handlers below. Bit 1: an object of the tables; bit 2: a list
+    // consumed the event.
+    virtual int HitTestObject(int index, int click, kvrgame::CMouseCursor* cursor);
+    virtual int HitTestSimpleObjects(int index, int click);
+    virtual int HitTestComplexObjects(int index, int click);
+    // An entry in neither object table.
+    virtual int HoverAndClick(int index, int click);
+    // The game panel (or the hint box of mode 13) claims the cursor point.
+    virtual bool IsPointBlocked(kvrgame::CMouseCursor* cursor);
+
+    // ---- object tables by entry index (key); the first match in prefix order, then file order
+    virtual bool FindSimpleObjectByKey(int index, const std::wstring*& prefix, SSimpleObjectInfo*& object);
+    // Searches the open pieces only.
+    virtual bool FindComplexObjectByKey(int index, const std::wstring*& prefix, SComplexObjectInfo*& object,
+                                        SComplexPieceInfo*& piece);
+    virtual bool HasSimpleObjectKeyA(int index);
+    virtual bool HasComplexObjectKeyA(int index);
+    virtual bool HasSimpleObjectA(const wchar_t* prefix, const wchar_t* name);
+    virtual bool HasComplexObjectA(const wchar_t* prefix, const wchar_t* name);
+    // The open piece with that key is the only active piece left of the item in the story.
+    virtual bool HasComplexObjectKey(const wchar_t* prefix, const wchar_t* name, int index);
+    // One of the object's open pieces is pickable.
+    virtual bool HasComplexObject(const wchar_t* prefix, const wchar_t* name);
+
+    // ---- hover and click (kind "simple", "complex" or null; prefix and name null with it)
+    // 2 when a hover list consumed the hover.
+    virtual int OnObjectHover(int index, const wchar_t* kind, const wchar_t* prefix, const wchar_t* name);
+    // The click lists, then the standard outcome of the object's prefix.
+    virtual int OnObjectClick(int index, const wchar_t* kind, const wchar_t* prefix, const wchar_t* name);
+    virtual int OnSimpleObjectUsed(int index, const wchar_t* prefix, const wchar_t* name);
+    virtual int OnComplexObjectUsed(int index, const wchar_t* prefix, const wchar_t* name);
+    // Queries that change nothing: 1 when a click would reach the standard outcome.
+    virtual int QueryObjectClick(int index, const wchar_t* kind, const wchar_t* prefix, const wchar_t* name,
+                                 const SActionInfo* probe, int mask);
+    virtual int QueryObjectRemoval(int index, const wchar_t* prefix, const wchar_t* name, const SActionInfo* probe,
+                                   int mask);
+    virtual int QueryPieceRemoval(int index, const wchar_t* prefix, const wchar_t* name, const SActionInfo* probe,
+                                  int mask);
+    // The game panel's cursor mode for a hovered simple object or piece.
+    virtual void SetPanelModeForPrefix(const wchar_t* prefix, int index);
+    virtual void SetPanelModePush(const wchar_t* prefix);
+    // The event (any letter case) is one of the object's: "mm_", "mc_" or "del_" with the trigger, the kind,
+    // the prefix or prefix "_" name, or its pieces' "del_" prefix "_" name "_kus". Null arguments skip forms.
+    virtual bool IsObjectEvent(const wchar_t* event, const wchar_t* kind, const wchar_t* prefix, const wchar_t* name,
+                               const wchar_t* trigger);
+
+    // ---- item use
+    // Shows the open pieces of a complex task object as the story holds them; alphaSpec "camera" lists the
+    // object for the camera instead of fading it.
+    virtual void UseObjectRouted(const wchar_t* prefix, const wchar_t* name, const wchar_t* alphaSpec, int taskFlag);
+    // Appends a record per piece of the complex object named by the list.
+    virtual void FindComplexList(const wchar_t* prefix, SComplexItemState& list);
+
+    // ---- developer keys (only with the configuration's cheat switch)
+    // F1 held with End "find", H "hide", keypad 0 "win"; false when no command.
+    virtual bool PollDebugKeys(std::wstring& command);
+    // "hide" and "find" (any letter case); 1 when handled.
+    virtual int OnDebugCommand(const std::wstring& command);
+    virtual void UpdateDebugKeys();
+    // Hands the player every item that the scene's "push" objects take.
+    virtual void GivePushItems();
+
+    // Operations of the glint and sound half that the clicks call.
+    virtual void LightHighlight(int key);
+    virtual void PlaySound(const wchar_t* name, float volume, float fade, int flag);
+    virtual void ShowGameText(const wchar_t* key);
+    virtual void ShowTipText(const wchar_t* item);
+
     // ---- members
     CBaseEpisod* owner = nullptr;
     CBaseBack* parent = nullptr;
@@ -637,4 +712,16 @@ private:
                R (CPlayerProfile::*region)(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, P...),
                int index, A&&... args);
     Vec3f CurrentPosition(int index) const;
+    // The misclick count and the burning cursor of hidden-object scenes on Expert.
+    void UpdateMissPenalty(float dt, kvrgame::CMouseCursor* cursor, int best, int click);
+    // A burn cut short (the scene is left): the default cursor back, the counts lowered.
+    void EndCursorBurn();
+    // The veto events of a piece in order; 0 at the first that consumed it. lastPiece: the object event was
+    // asked (the piece is the last one active) and passed.
+    int PassPieceVetoes(int index, const std::wstring& trigger, const std::wstring& prefix, const std::wstring& name,
+                        bool* lastPiece, int phase, const SActionInfo* probe, int mask);
+    // Taken: its saved fields cleared, out of the pick and hidden, saved as state 3.
+    void RetireEntry(int index);
+    // Out of the pick (shown or hidden), saved as state 3.
+    void CloseAsFound(int index, int shown);
 };

@@ -238,6 +238,7 @@ int CBaseBack::Load(unsigned long flags) {
 }
 
 int CBaseBack::UnLoad(unsigned long flags) {
+    EndCursorBurn();
     for (SBackRenderObject& e : entries) {
         if (e.object) e.object->UnLoad(flags);
         if (e.triangle) e.triangle->UnLoad(flags);

@@ -153,6 +153,21 @@ bool CBaseEpisod::HasObject(const std::wstring&) {
 void CBaseEpisod::AddSimpleTask(const std::wstring&, const std::wstring&, const std::wstring&,
                                 const std::wstring&, int) {
     LogNotBuilt(L"CBaseEpisod::AddSimpleTask");
+}
+
+void CBaseEpisod::CompleteSimpleTask(const wchar_t*, const wchar_t*) {
+    LogNotBuilt(L"CBaseEpisod::CompleteSimpleTask");
+}
+
+bool CBaseEpisod::FindPiece(const wchar_t*, const wchar_t*, int, kvrgame::CBaseGeometryObject*) {
+    LogNotBuilt(L"CBaseEpisod::FindPiece");
+    return false;
+}
+
+bool CBaseEpisod::ReservedCheck(const wchar_t*, const wchar_t*, int) {
+    return false;
+}
+
 void CBaseEpisod::AddPredmet(const wchar_t*, const wchar_t*) {
     LogNotBuilt(L"CBaseEpisod::AddPredmet");
 }

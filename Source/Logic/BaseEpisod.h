@@ -8,6 +8,7 @@
 #include "Profiles/ActionRecords.h"
 
 namespace kvrgame {
+class CBaseGeometryObject;
 class CMouseCursor;
 class CStaticObject3D;
 class CGManagerAmbientSound;
@@ -57,7 +58,8 @@ public:
     virtual CBaseBack* GetCurrentBack();
     virtual void GetBacks(std::vector<CBaseBack*>& list);
 
-    // What the game panel asks of the running episode.
+    // What the game panel and the scenes' clicks ask of the running episode. FireEvent runs the episode's
+    // list of that name (else the scenes'); 0 when the event was consumed.
     virtual int FireEvent(const wchar_t* name, int phase, const SActionInfo* probe, int mask);
     virtual int FireBackEvent(const wchar_t* name, int phase, const SActionInfo* probe, int mask);
     virtual bool ClickHint();
@@ -81,6 +83,14 @@ public:
     virtual void AddPredmet(const wchar_t* item, const wchar_t* source);
     // The inventory's count for an item about to be handed over.
     virtual void SetInventoryCount(const wchar_t* item);
+
+    // ---- asked by the scenes' clicks
+    // The task item (list, item) is done.
+    virtual void CompleteSimpleTask(const wchar_t* list, const wchar_t* item);
+    // Marks a piece of a complex item found; false when it is refused.
+    virtual bool FindPiece(const wchar_t* list, const wchar_t* item, int piece, kvrgame::CBaseGeometryObject* object);
+    // Always false.
+    virtual bool ReservedCheck(const wchar_t* list, const wchar_t* item, int piece);
 
     int state = 0;
     int requestedState = 0;

@@ -65,9 +65,15 @@ public:
 };
 
 // The game panel as the difficulty menu sees it.
-class CPanelDouble : public shelltest::CFakeMenu, public CGamePanel {
+class CPanelDouble : public CGamePanel {
 public:
-    explicit CPanelDouble(std::vector<int>& periods) : shelltest::CFakeMenu("panel"), periods(periods) {}
+    explicit CPanelDouble(std::vector<int>& periods) : CGamePanel(nullptr), periods(periods) {}
+    int LoadFromFile(const wchar_t*) override { return 1; }
+    long Update(float, kvrgame::CMouseCursor*) override { return 0; }
+    long Render() override { return 0; }
+    int GetVisible() override { return 0; }
+    void Show(int) override {}
+    long ReInit() override { return 0; }
     void SetRechargePeriods() override { periods.push_back(g_difficulty); }
     std::vector<int>& periods; // the difficulty at each call; outlives the panel
 };

@@ -18,24 +18,12 @@
 #include "Objects/Morfing.h"
 #include "Sparkwork/source/ParticleEffect.h"
 #include "Profiles/PlayerProfile.h"
-#include "unit/GameLayer/GameLayerEnv.h"
+#include "integration/SampleSceneEnv.h"
 
 namespace {
 
-class SceneVisit : public ::testing::Test {
+class SceneVisit : public CSampleSceneTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(::chdir(KVR_GAMEDATA_DIR), 0);
-        ASSERT_TRUE(env.Init(1024, 768, true));
-        ASSERT_GE(env.core->GetRender()->GetRenderSetingsManager()->LoadSetingsFromXml(L"BaseSetings.xml", 1), 0);
-        ASSERT_EQ(player.Init(nullptr), 0);
-        env.core->SetVideoPlayer(&player);
-        ASSERT_EQ(emiters.Load(L"Data\\Particles\\Emiters.xml"), 1);
-        env.core->SetParticleStateManager(&emiters);
-        g_profile = CPlayerProfile();
-        g_profile.name = L"Anna";
-    }
-    void TearDown() override { g_profile = CPlayerProfile(); }
     // Writes the profile to a file and reads it back into a fresh one.
     void SaveAndReload() {
         std::FILE* f = std::tmpfile();
@@ -50,9 +38,6 @@ protected:
         return back.entries.at(static_cast<size_t>(back.FindEntry(name)));
     }
 
-    gltest::CEnv env;
-    kvrvideo::CVideoPlayer player;
-    kvrgame::CParticleEmiterStateManager emiters;
 };
 
 TEST_F(SceneVisit, ADeletedObjectStaysClosedAcrossVisitsAndSaves) {
