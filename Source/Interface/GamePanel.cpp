@@ -524,62 +524,6 @@ void CGamePanel::CloseDiary() {
     if (CDnevnik* diary = GetDnevnik()) diary->RequestClose();
 }
 
-bool CGamePanel::ShowPredmetMenu(const wchar_t*) {
-    LogNotBuilt(L"CGamePanel::ShowPredmetMenu");
-    return false;
-}
-
-int CGamePanel::UpdatePredmetMenu(float, kvrgame::CMouseCursor*) {
-    LogNotBuilt(L"CGamePanel::UpdatePredmetMenu");
-    return -2;
-}
-
-void CGamePanel::RenderPredmetMenu() {
-    LogNotBuilt(L"CGamePanel::RenderPredmetMenu");
-}
-
-void CGamePanel::ReleaseCursorItem(int) {
-    LogNotBuilt(L"CGamePanel::ReleaseCursorItem");
-}
-
-void CGamePanel::StartHintEffect(const float*, kvrgame::CBaseGeometryObject*, int) {
-    LogNotBuilt(L"CGamePanel::StartHintEffect");
-}
-
-// ---- asked by the scenes' picking and clicks
-
-int CGamePanel::GetPanelMode() {
-    LogNotBuilt(L"CGamePanel::GetPanelMode");
-    return 0;
-}
-
-bool CGamePanel::IsPointOverPanel(kvrgame::CMouseCursor*) {
-    LogNotBuilt(L"CGamePanel::IsPointOverPanel");
-    return false;
-}
-
-void CGamePanel::SetCursorMode(int, kvrgame::CBaseGeometryObject*, kvrgame::CBaseGeometryObject*) {
-    LogNotBuilt(L"CGamePanel::SetCursorMode");
-}
-
-std::wstring CGamePanel::GetCursorItemName() {
-    LogNotBuilt(L"CGamePanel::GetCursorItemName");
-    return std::wstring();
-}
-
-void CGamePanel::TakeItemToCursor(const wchar_t*, kvrgame::CBaseGeometryObject*) {
-    LogNotBuilt(L"CGamePanel::TakeItemToCursor");
-}
-
-void CGamePanel::ReleaseCursorItem(int) {
-    LogNotBuilt(L"CGamePanel::ReleaseCursorItem");
-}
-
-int CGamePanel::AddSimpleObject(const wchar_t*, kvrgame::CBaseGeometryObject*, int, int) {
-    LogNotBuilt(L"CGamePanel::AddSimpleObject");
-    return 0;
-}
-
 CGamePanel* GetGamePanel() {
     return dynamic_cast<CGamePanel*>(g_gamePanel.get());
 }

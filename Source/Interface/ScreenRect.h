@@ -8,8 +8,8 @@ struct SScreenRect {
     SScreenRect() = default;
     SScreenRect(float l, float t, float r, float b)
         : left(l), top(t), right(r), bottom(b), width(r - l), height(b - t) {}
-    SScreenRect(const SScreenRect&) = default;
-    // Copies the sides and scales; the size is computed again from the sides.
+    // A copy takes the sides and scales; the size is computed again from the sides.
+    SScreenRect(const SScreenRect& other) { *this = other; }
     SScreenRect& operator=(const SScreenRect& other) {
         left = other.left;
         top = other.top;
@@ -21,4 +21,6 @@ struct SScreenRect {
         scaleY = other.scaleY;
         return *this;
     }
+    // Bounds included.
+    bool Contains(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };

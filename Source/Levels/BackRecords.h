@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KVRCore/Text.h"
+#include "Interface/ScreenRect.h"
 #include "KVRGame/GroupPathObject.h"
 
 namespace kvrgame {
@@ -182,31 +183,6 @@ struct SPathRun {
 struct SPathStartRequest {
     int group = -1;
     std::wstring endList;
-};
-
-// A screen rectangle (a hint box's): the bounds, the size they give and two scale factors.
-struct SScreenRect {
-    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-    float width = 0.0f, height = 0.0f;
-    float scaleX = 1.0f, scaleY = 1.0f;
-    SScreenRect() = default;
-    SScreenRect(float l, float t, float r, float b)
-        : left(l), top(t), right(r), bottom(b), width(r - l), height(b - t) {}
-    // A copy takes the bounds and the scales and works the size out again.
-    SScreenRect(const SScreenRect& o) { *this = o; }
-    SScreenRect& operator=(const SScreenRect& o) {
-        left = o.left;
-        top = o.top;
-        right = o.right;
-        bottom = o.bottom;
-        width = o.right - o.left;
-        height = o.bottom - o.top;
-        scaleX = o.scaleX;
-        scaleY = o.scaleY;
-        return *this;
-    }
-    // Bounds included.
-    bool Contains(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 
 // An entry waiting to be shown at full alpha.

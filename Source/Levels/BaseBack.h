@@ -456,12 +456,6 @@ public:
     // Hands the player every item that the scene's "push" objects take.
     virtual void GivePushItems();
 
-    // Operations of the glint and sound half that the clicks call.
-    virtual void LightHighlight(int key);
-    virtual void PlaySound(const wchar_t* name, float volume, float fade, int flag);
-    virtual void ShowGameText(const wchar_t* key);
-    virtual void ShowTipText(const wchar_t* item);
-
     // ---- members
     CBaseEpisod* owner = nullptr;
     CBaseBack* parent = nullptr;

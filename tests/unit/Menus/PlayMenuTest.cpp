@@ -13,8 +13,9 @@ constexpr int kB1X = 350, kB2X = 470, kB3X = 590, kButtonY = 320;
 constexpr int kYesX = 350, kNoX = 470, kAnswerY = 410;
 
 // The game panel as the difficulty menu sees it.
-class CPanelDouble : public CShellMenu, public CGamePanel {
+class CPanelDouble : public CGamePanel {
 public:
+    CPanelDouble() : CGamePanel(nullptr) {}
     int LoadFromFile(const wchar_t*) override { return 1; }
     long Update(float, kvrgame::CMouseCursor*) override { return 0; }
     long Render() override { return 0; }
