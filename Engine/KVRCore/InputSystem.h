@@ -1,7 +1,7 @@
 #pragma once
-// Per-frame keyboard and mouse input from the window's events. Keys are asked by Windows virtual-key code (IsVKey) or
-// DirectInput scan code (IsKey); one physical key maps to both, so clearing one hides the other. Update() closes
-// a frame: the events since the previous Update decide this frame's states.
+// Per-frame keyboard and mouse input from the window's events. Keys are asked by Windows virtual-key code
+// (IsVKey) or DirectInput scan code (IsKey); one physical key maps to both, so clearing one hides the other.
+// Update() closes a frame: the events since the previous Update decide this frame's states.
 #include <cstdint>
 #include <string>
 
