@@ -12,29 +12,6 @@
 #include "Platform/Ini.h"
 #include "ShellInterfaces.h"
 
-namespace kvrcore {
-class CWindowSystem;
-class CInputSystem;
-class CRenderSystem;
-} // namespace kvrcore
-namespace kvrgame {
-class CGameCore;
-class CGameSoundSystem;
-class CModelAnimationManager;
-class CTextManager;
-class CParticleEmiterStateManager;
-class CCamera;
-class CGameLight;
-class CMouseCursor;
-} // namespace kvrgame
-namespace kvrvideo {
-class CVideoPlayer;
-}
-namespace kvrfile {
-class CFileSystem;
-}
-class CProfileManager;
-
 class CGame {
 public:
     CGame();

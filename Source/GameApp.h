@@ -10,27 +10,9 @@
 #include "KVRCore/FramePacer.h"
 #include "KVRCore/RenderTypes.h"
 #include "KVRCore/Timer.h"
+#include "GameContext.h"
 #include "ShellCodes.h"
 
-namespace kvrcore {
-class CWindowSystem;
-class CInputSystem;
-class CRenderSystem;
-} // namespace kvrcore
-namespace kvrgame {
-class CGameCore;
-class CGameSoundSystem;
-class CTextManager;
-class CStaticObject3D;
-class CModelAnimationManager;
-class CParticleEmiterStateManager;
-} // namespace kvrgame
-namespace kvrfile {
-class CFileSystem;
-}
-namespace kvrvideo {
-class CVideoPlayer;
-}
 class CGame;
 class CLogo;
 class CInstanceLock;

@@ -16,6 +16,7 @@
 #include "BenchRatios.h"
 #include "KVRCore/ModelWriter.h"
 #include "KVRCore/RenderSystem.h"
+#include "KVRCore/SdlEdge.h"
 #include "KVRCore/WindowSystem.h"
 #include "KVRFileSystem/FileSystem.h"
 
@@ -285,7 +286,7 @@ void BM_RawQuads(benchmark::State& state) {
             raw.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         }
         Finish();
-        SDL_GL_SwapWindow(s.window.GetHWND());
+        SDL_GL_SwapWindow(kvrcore::SdlWindow(s.window.GetHWND()));
     }
     s.render.ForgetDeviceState(); // the raw loop changed the program, bindings and arrays
     state.counters["fps"] =
@@ -308,7 +309,7 @@ void BM_RawMesh10k(benchmark::State& state) {
         raw.glDrawArrays(GL_TRIANGLES, 0, raw.meshVertices);
         raw.glBindBuffer(GL_ARRAY_BUFFER, 0);
         Finish();
-        SDL_GL_SwapWindow(s.window.GetHWND());
+        SDL_GL_SwapWindow(kvrcore::SdlWindow(s.window.GetHWND()));
     }
     s.render.ForgetDeviceState();
     state.counters["fps"] =

@@ -8,6 +8,7 @@
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/RenderDevice.h"
 #include "KVRCore/RenderShaders.h"
+#include "KVRCore/SdlEdge.h"
 #include "KVRCore/Text.h"
 #include "KVRCore/WindowSystem.h"
 
@@ -202,12 +203,12 @@ bool CGLExecutor::Create(KVRHWND window, int& width, int& height) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_GLContext context = SDL_GL_CreateContext(SdlWindow(window));
     if (!context) {
         KVR_LOG_ERROR(L"Create GL context: %s", Utf8ToWide(SDL_GetError()).c_str());
         return false;
     }
-    SDL_GL_MakeCurrent(window, context);
+    SDL_GL_MakeCurrent(SdlWindow(window), context);
     if (epoxy_gl_version() < 21) {
         KVR_LOG_ERROR(L"OpenGL 2.1 is needed (found %d.%d).", epoxy_gl_version() / 10,
                       epoxy_gl_version() % 10);
@@ -239,7 +240,7 @@ bool CGLExecutor::Create(KVRHWND window, int& width, int& height) {
     ForgetDeviceState();
     m_loggedErrors.clear();
     g_generation = ++g_lastGeneration;
-    SDL_GL_GetDrawableSize(window, &width, &height);
+    SDL_GL_GetDrawableSize(SdlWindow(window), &width, &height);
     KVR_LOG_INFO(L"GL %s, %s", Utf8ToWide(reinterpret_cast<const char*>(glGetString(GL_VERSION))).c_str(),
                  Utf8ToWide(reinterpret_cast<const char*>(glGetString(GL_RENDERER))).c_str());
     return true;
@@ -248,7 +249,7 @@ bool CGLExecutor::Create(KVRHWND window, int& width, int& height) {
 void CGLExecutor::Destroy() {
     if (m_context) {
         // The window may already be gone (destroyed before the render system): then only the context goes.
-        if (CWindowSystem::FromHandle(m_window) && SDL_GL_MakeCurrent(m_window, m_context) == 0) {
+        if (CWindowSystem::FromHandle(m_window) && SDL_GL_MakeCurrent(SdlWindow(m_window), m_context) == 0) {
             for (SProgram& p : m_programs)
                 if (p.id) glDeleteProgram(p.id);
             if (m_whiteTexture) glDeleteTextures(1, &m_whiteTexture);
@@ -264,7 +265,7 @@ void CGLExecutor::Destroy() {
 }
 
 void CGLExecutor::DrawableSize(int& width, int& height) {
-    if (m_window && m_context) SDL_GL_GetDrawableSize(m_window, &width, &height);
+    if (m_window && m_context) SDL_GL_GetDrawableSize(SdlWindow(m_window), &width, &height);
 }
 
 void CGLExecutor::ForgetDeviceState() {
@@ -285,7 +286,7 @@ void CGLExecutor::Clear(uint32_t argb) {
 }
 
 void CGLExecutor::Present() {
-    SDL_GL_SwapWindow(m_window);
+    SDL_GL_SwapWindow(SdlWindow(m_window));
 }
 
 bool CGLExecutor::ReadPixels(int x, int y, int width, int height, uint32_t* argb) {

@@ -5,7 +5,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "KVRCore/RenderDevice.h"
+#include "KVRCore/SdlEdge.h"
 #include "KVRCore/Text.h"
 
 namespace kvrcore {
@@ -159,8 +159,36 @@ int DIKFromSDL(int sdlScancode) {
     return k ? k->dik : 0;
 }
 
+// The window's events, as they reach the input systems.
+struct SInputEdge {
+    static void Feed(CInputSystem& s, const SDL_Event& e) {
+        if (!s.m_acquired) return;
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!e.key.repeat) s.KeyEdge(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            s.ButtonEdge(ButtonIndex(e.button.button), e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            s.MoveTo(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEWHEEL:
+            s.m_wheelPending += e.wheel.y;
+            break;
+        case SDL_TEXTINPUT:
+            s.m_textPending += Utf8ToWide(e.text.text);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
 void DispatchInputEvent(const SDL_Event& e) {
-    for (CInputSystem* s : Systems()) s->OnEvent(e);
+    for (CInputSystem* s : Systems()) SInputEdge::Feed(*s, e);
 }
 
 CInputSystem::CInputSystem() {}
@@ -219,31 +247,6 @@ void CInputSystem::MoveTo(int x, int y) {
     if (x != m_mouseX || y != m_mouseY) ++m_mouseMoves;
     m_mouseX = x;
     m_mouseY = y;
-}
-
-void CInputSystem::OnEvent(const SDL_Event& e) {
-    if (!m_acquired) return;
-    switch (e.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (!e.key.repeat) KeyEdge(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        ButtonEdge(ButtonIndex(e.button.button), e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
-        break;
-    case SDL_MOUSEMOTION:
-        MoveTo(e.motion.x, e.motion.y);
-        break;
-    case SDL_MOUSEWHEEL:
-        m_wheelPending += e.wheel.y;
-        break;
-    case SDL_TEXTINPUT:
-        m_textPending += Utf8ToWide(e.text.text);
-        break;
-    default:
-        break;
-    }
 }
 
 void CInputSystem::InjectKey(int dikCode, bool down) {

@@ -1,13 +1,11 @@
 #pragma once
-// Per-frame keyboard and mouse input from SDL events. Keys are asked by Windows virtual-key code (IsVKey) or
-// DirectInput scan code (IsKey); one SDL key maps to both, so clearing one hides the other. Update() closes
-// a frame: the events since the previous Update decide this frame's states.
+// Per-frame keyboard and mouse input from the window's events. Keys are asked by Windows virtual-key code
+// (IsVKey) or DirectInput scan code (IsKey); one physical key maps to both, so clearing one hides the other.
+// Update() closes a frame: the events since the previous Update decide this frame's states.
 #include <cstdint>
 #include <string>
 
 #include "KVRCore/RenderTypes.h"
-
-union SDL_Event;
 
 namespace kvrcore {
 
@@ -19,10 +17,6 @@ enum EInputState : int {
 };
 
 enum EMouseButton : int { MOUSE_LEFT = 0, MOUSE_RIGHT = 1, MOUSE_MIDDLE = 2 };
-
-// SDL key code <-> Windows virtual key / DirectInput scan code. 0 when the key has none.
-int VirtualKeyFromSDL(int sdlScancode);
-int DIKFromSDL(int sdlScancode);
 
 class CInputSystem {
 public:
@@ -38,9 +32,7 @@ public:
     void UnAcquire();
     void Release();
 
-    // Feeds one SDL event (the window system calls this).
-    void OnEvent(const SDL_Event& e);
-    // The same input without SDL (the game's tests): a key by DirectInput scan code, a mouse button (0 left,
+    // Input handed in directly (the tests): a key by DirectInput scan code, a mouse button (0 left,
     // 1 right, 2 middle) at a window position, a pointer move, wheel steps, typed text. Ignored until acquired.
     void InjectKey(int dikCode, bool down);
     void InjectMouseButton(int button, bool down, int x, int y);
@@ -73,11 +65,12 @@ public:
     const std::wstring& GetText() const { return m_text; }
 
 private:
+    friend struct SInputEdge; // the window's events come in through it
     void KeyEdge(int sdlScancode, bool down);
     void ButtonEdge(int button, bool down, int x, int y);
     void MoveTo(int x, int y);
 
-    static constexpr int KEYS = 512; // SDL scancodes
+    static constexpr int KEYS = 512; // physical key codes
     static constexpr int BUTTONS = 3;
     struct SKeyState {
         uint8_t now = 0;     // states of the closed frame

@@ -9,12 +9,7 @@
 
 #include "KVRCore/Texture.h"
 
-union SDL_Event;
-
 namespace kvrcore {
-
-// Hands a keyboard, mouse or text event to every acquired input system of its window.
-void DispatchInputEvent(const SDL_Event& e);
 
 // Generation of the live GL context (0: none). A device object made under another generation is gone.
 unsigned DeviceGeneration();

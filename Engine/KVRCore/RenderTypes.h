@@ -5,15 +5,15 @@
 
 #include "KVRCore/KVRMath.h"
 
-struct SDL_Window;
-
 namespace kvrcore {
 
 using Mat4f = kvrmath::Mat4<float>;
 using Vec3f = kvrmath::Vec3<float>;
 
-// Window handle handed between the window, render and input systems.
-using KVRHWND = SDL_Window*;
+// Window handle handed between the window, render and input systems. Opaque: only the engine's own
+// implementation knows the window behind it (KVRCore/SdlEdge.h).
+struct SWindowHandle;
+using KVRHWND = SWindowHandle*;
 
 // ---- Direct3D 9 numbers ---------------------------------------------------------------------------------
 enum ETransformState : int {

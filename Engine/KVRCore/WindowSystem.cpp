@@ -5,14 +5,14 @@
 #include <SDL2/SDL.h>
 
 #include "KVRCore/DebugLog.h"
-#include "KVRCore/RenderDevice.h"
+#include "KVRCore/SdlEdge.h"
 #include "KVRCore/Text.h"
 
 namespace kvrcore {
 
 namespace {
-std::map<SDL_Window*, CWindowSystem*>& Windows() {
-    static std::map<SDL_Window*, CWindowSystem*> w;
+std::map<KVRHWND, CWindowSystem*>& Windows() {
+    static std::map<KVRHWND, CWindowSystem*> w;
     return w;
 }
 } // namespace
@@ -22,7 +22,7 @@ CWindowSystem::CWindowSystem() {}
 CWindowSystem::~CWindowSystem() {
     if (m_window) {
         Windows().erase(m_window);
-        SDL_DestroyWindow(m_window);
+        SDL_DestroyWindow(SdlWindow(m_window));
         m_window = nullptr;
     }
     // SDL video stays up until the process ends: quitting it unloads the GL driver, whose allocations would
@@ -41,7 +41,7 @@ void CWindowSystem::UpdateSizeDesktop() {
         if (!glLoaded) glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
     }
     SDL_DisplayMode mode;
-    int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+    int display = m_window ? SDL_GetWindowDisplayIndex(SdlWindow(m_window)) : 0;
     if (display < 0) display = 0;
     if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.w > 0 && mode.h > 0) {
         m_desktopW = mode.w;
@@ -60,8 +60,8 @@ int CWindowSystem::Init(const wchar_t* title, const wchar_t*, int, int width, in
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL; // no high-DPI scaling: mouse and drawable pixels stay the same
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    m_window = SDL_CreateWindow(WideToUtf8(title ? title : L"").c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, width, height, flags);
+    m_window = WindowHandle(SDL_CreateWindow(WideToUtf8(title ? title : L"").c_str(), SDL_WINDOWPOS_CENTERED,
+                                             SDL_WINDOWPOS_CENTERED, width, height, flags));
     if (!m_window) {
         KVR_LOG_ERROR(L"Create window: %s", Utf8ToWide(SDL_GetError()).c_str());
         return -1;
@@ -77,13 +77,13 @@ int CWindowSystem::Init(const wchar_t* title, const wchar_t*, int, int width, in
 
 int CWindowSystem::ReInit(int width, int height, int fullScreen, KVRHWND) {
     if (!m_window || width <= 0 || height <= 0) return -1;
-    if (SDL_SetWindowFullscreen(m_window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (SDL_SetWindowFullscreen(SdlWindow(m_window), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         KVR_LOG_ERROR(L"Window full screen: %s", Utf8ToWide(SDL_GetError()).c_str());
         return -1;
     }
     if (!fullScreen) {
-        SDL_SetWindowSize(m_window, width, height);
-        SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        SDL_SetWindowSize(SdlWindow(m_window), width, height);
+        SDL_SetWindowPosition(SdlWindow(m_window), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     m_fullScreen = fullScreen != 0;
     return 0;
@@ -106,7 +106,7 @@ void CWindowSystem::PostClose() {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_CLOSE;
-    e.window.windowID = m_window ? SDL_GetWindowID(m_window) : 0;
+    e.window.windowID = m_window ? SDL_GetWindowID(SdlWindow(m_window)) : 0;
     SDL_PushEvent(&e);
 }
 
@@ -124,7 +124,7 @@ int CWindowSystem::PeekMessageWindow() {
             if (!m_window) m_quit = true;
             break;
         case SDL_WINDOWEVENT:
-            if (!m_window || e.window.windowID != SDL_GetWindowID(m_window)) break;
+            if (!m_window || e.window.windowID != SDL_GetWindowID(SdlWindow(m_window))) break;
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE:
                 if (!closeSeen) {
@@ -187,7 +187,7 @@ void CWindowSystem::DestroyWnd() {
     m_deleting = true;
     if (m_proc) m_proc(m_window, WM_DESTROY, 0, 0);
     Windows().erase(m_window);
-    SDL_DestroyWindow(m_window);
+    SDL_DestroyWindow(SdlWindow(m_window));
     m_window = nullptr;
     m_deleting = false;
     m_quit = true; // the window's end ends the message loop
@@ -195,18 +195,18 @@ void CWindowSystem::DestroyWnd() {
 
 int CWindowSystem::GetWidth() const {
     int w = 0, h = 0;
-    if (m_window) SDL_GetWindowSize(m_window, &w, &h);
+    if (m_window) SDL_GetWindowSize(SdlWindow(m_window), &w, &h);
     return w;
 }
 
 int CWindowSystem::GetHeight() const {
     int w = 0, h = 0;
-    if (m_window) SDL_GetWindowSize(m_window, &w, &h);
+    if (m_window) SDL_GetWindowSize(SdlWindow(m_window), &w, &h);
     return h;
 }
 
 void CWindowSystem::SetTitle(const wchar_t* title) {
-    if (m_window) SDL_SetWindowTitle(m_window, WideToUtf8(title ? title : L"").c_str());
+    if (m_window) SDL_SetWindowTitle(SdlWindow(m_window), WideToUtf8(title ? title : L"").c_str());
 }
 
 long CWindowSystem::DefWindowProcW(KVRHWND hwnd, unsigned msg, uintptr_t, intptr_t) {
@@ -221,23 +221,23 @@ CWindowSystem* CWindowSystem::FromHandle(KVRHWND hwnd) {
 }
 
 bool CWindowSystem::IsShownNow() const {
-    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN);
+    return m_window && (SDL_GetWindowFlags(SdlWindow(m_window)) & SDL_WINDOW_SHOWN);
 }
 
 bool CWindowSystem::IsMinimizedNow() const {
-    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED);
+    return m_window && (SDL_GetWindowFlags(SdlWindow(m_window)) & SDL_WINDOW_MINIMIZED);
 }
 
 bool CWindowSystem::HasInputFocus() const {
-    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS);
+    return m_window && (SDL_GetWindowFlags(SdlWindow(m_window)) & SDL_WINDOW_INPUT_FOCUS);
 }
 
 void CWindowSystem::Restore() {
-    if (m_window) SDL_RestoreWindow(m_window);
+    if (m_window) SDL_RestoreWindow(SdlWindow(m_window));
 }
 
 void CWindowSystem::Raise() {
-    if (m_window) SDL_RaiseWindow(m_window);
+    if (m_window) SDL_RaiseWindow(SdlWindow(m_window));
 }
 
 void CWindowSystem::ShowSystemCursor(bool show) {
@@ -253,7 +253,7 @@ bool CWindowSystem::RequestVSync() {
 int CWindowSystem::GetRefreshRate() const {
     if (!m_window) return 0;
     SDL_DisplayMode mode{};
-    if (SDL_GetWindowDisplayMode(m_window, &mode) != 0) return 0;
+    if (SDL_GetWindowDisplayMode(SdlWindow(m_window), &mode) != 0) return 0;
     return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 

@@ -8,6 +8,7 @@
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/InputSystem.h"
 #include "KVRCore/RenderSystem.h"
+#include "KVRCore/SdlEdge.h"
 #include "KVRCore/Text.h"
 #include "KVRCore/WindowSystem.h"
 #include "KVRGame/EngineSetings.h"
@@ -120,8 +121,8 @@ void CMouseCursor::SetPosition(float x, float y, int warp) {
         m_movesTaken = input->GetMouseMoveCount();
     if (!warp || !m_core || !m_core->GetWindow()) return;
     kvrcore::KVRHWND hwnd = m_core->GetWindow()->GetHWND();
-    if (hwnd && SDL_GetMouseFocus() == hwnd)
-        SDL_WarpMouseInWindow(hwnd, static_cast<int>(x), static_cast<int>(y));
+    if (hwnd && SDL_GetMouseFocus() == kvrcore::SdlWindow(hwnd))
+        SDL_WarpMouseInWindow(kvrcore::SdlWindow(hwnd), static_cast<int>(x), static_cast<int>(y));
 }
 
 Vec3f CMouseCursor::GetPosition(int reference) const {
@@ -156,9 +157,9 @@ void CMouseCursor::UpdatePosition() {
 bool CMouseCursor::IsWindow() const {
     if (!m_core || !m_core->GetWindow()) return false;
     kvrcore::KVRHWND hwnd = m_core->GetWindow()->GetHWND();
-    if (!hwnd || SDL_GetMouseFocus() != hwnd) return false;
+    if (!hwnd || SDL_GetMouseFocus() != kvrcore::SdlWindow(hwnd)) return false;
     int w = 0, h = 0;
-    SDL_GetWindowSize(hwnd, &w, &h);
+    SDL_GetWindowSize(kvrcore::SdlWindow(hwnd), &w, &h);
     return m_x >= 0.0f && m_y >= 0.0f && m_x < w && m_y < h;
 }
 

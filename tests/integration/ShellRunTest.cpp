@@ -10,60 +10,31 @@
 #include <iterator>
 #include <thread>
 
-#include "AppConfig.h"
-#include "Game.h"
-#include "GameApp.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/InputSystem.h"
 #include "KVRCore/RenderSystem.h"
 #include "KVRCore/WindowSystem.h"
-#include "KVRFileSystem/FileSystem.h"
 #include "KVRGame/GameCore.h"
 #include "LoadProgress.h"
 #include "Logo.h"
-#include "Profiles/PlayerProfile.h"
-#include "Profiles/ProfileManager.h"
-#include "Platform/Platform.h"
+#include "SampleRun.h"
 #include "WinMain.h"
-#include "unit/Platform/TestDir.h"
 #include "unit/Shell/ShellDoubles.h"
 
 namespace {
 
-const char kUser[] = "xdg/Orsolin Entertainment/Brindlecourt";
-
-class ShellRun : public ::testing::Test {
+class ShellRun : public runtest::CSampleRun {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::chdir(KVR_GAMEDATA_DIR), 0);
-        dir.Write(std::string(kUser) + "/game.ini", "[Video]\nFullScreen=0\nWidth=1024\nHeight=768\n");
-        // A player placed in "Users", written as the game writes it.
-        CProfileManager manager;
-        manager.SetBaseFolder(dir.WPath(kUser));
-        CPlayerProfile anna;
-        anna.name = L"Anna";
+        ASSERT_NO_FATAL_FAILURE(CSampleRun::SetUp());
+        CPlayerProfile anna = Anna();
         anna.resumeStep = L"Step_003";
         anna.musicVolume = 0.5f;
-        anna.videoWidth = 1024;
-        anna.videoHeight = 768;
-        manager.SaveUser(anna);
-        profileBytes = dir.Read(std::string(kUser) + "/Users/Anna.dat");
+        WritePlayer(anna);
+        profileBytes = dir.Read(User("Users/Anna.dat"));
         ASSERT_FALSE(profileBytes.empty());
     }
-    void TearDown() override {
-        kvrcore::ReleaseDebugSystem();
-        kvrsound::SoundLog().Close();
-        kvrvideo::VideoLog().Close();
-        kvrfile::CFileSystem::Instance().Release();
-        g_config.Clear();
-        g_profile = CPlayerProfile();
-    }
 
-    std::string User(const std::string& name) { return std::string(kUser) + "/" + name; }
-
-    kvrtest::CTestDir dir;
-    kvrtest::CKeepWorkingDir keep;
-    kvrtest::CScopedEnv xdg{"XDG_DATA_HOME", dir.Path("xdg")};
     std::string profileBytes;
 };
 
@@ -148,14 +119,8 @@ TEST_F(ShellRun, LoadingScreenShowsTheLogoAndThenTheBar) {
     std::memcpy(bytes.data(), times.data(), bytes.size());
     dir.Write(User("progressInfo"), bytes);
 
-    g_startDir = kvrplatform::GetCurrentDir();
-    ASSERT_TRUE(g_config.LoadFromXml(L"DataLoc\\config.xml"));
-    g_userDataDir = dir.WPath(kUser);
-    g_startup = 1;
-    auto app = std::make_unique<CGameApp>();
-    ASSERT_EQ(app->Init(L"game.ini"), 1);
-    ASSERT_EQ(app->InitGame(), 1);
-    g_startup = 0;
+    std::unique_ptr<CGameApp> app;
+    ASSERT_NO_FATAL_FAILURE(Start(app));
     kvrcore::CRenderSystem* render = app->GetCore()->GetRender();
     kvrcore::CInputSystem* input = app->GetCore()->GetInput();
     ASSERT_NE(g_loadProgress, nullptr);
@@ -209,16 +174,9 @@ TEST_F(ShellRun, FrameLoopRunsUntilTheWindowIsClosed) {
     long frames = 0;
     int menuFrames = 0;
 
-    g_startDir = kvrplatform::GetCurrentDir();
-    ASSERT_TRUE(g_config.LoadFromXml(L"DataLoc\\config.xml"));
-    g_userDataDir = dir.WPath(kUser);
-    g_startup = 1;
-    g_closePosted = 0;
     kvrcore::CDebugCapture log;
-    auto app = std::make_unique<CGameApp>();
-    ASSERT_EQ(app->Init(L"game.ini"), 1);
-    ASSERT_EQ(app->InitGame(), 1);
-    g_startup = 0;
+    std::unique_ptr<CGameApp> app;
+    ASSERT_NO_FATAL_FAILURE(Start(app));
     // The main menu closes the window after a few frames of its own.
     kvrcore::CWindowSystem* window = app->GetCore()->GetWindow();
     factory.onMenu = [&](CShellMenu* m) {

@@ -8,27 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "AppConfig.h"
-#include "Game.h"
-#include "GameApp.h"
 #include "GameFactory.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/Text.h"
 #include "KVRCore/InputSystem.h"
 #include "KVRCore/WindowSystem.h"
-#include "KVRFileSystem/FileSystem.h"
 #include "KVRGame/GameCore.h"
 #include "Logic/Logic.h"
-#include "Platform/Platform.h"
-#include "Profiles/PlayerProfile.h"
-#include "Profiles/ProfileManager.h"
-#include "WinMain.h"
-#include "unit/Platform/TestDir.h"
+#include "SampleRun.h"
 #include "unit/Shell/ShellDoubles.h"
 
 namespace {
-
-const char kUser[] = "xdg/Orsolin Entertainment/Brindlecourt";
 
 // A main menu whose background update (run by the logic during its fades too) calls a hook.
 class CStoryMainMenu : public shelltest::CFakeMainMenu {
@@ -58,39 +48,14 @@ private:
     shelltest::CFakeFactory doubles;
 };
 
-class StoryRun : public ::testing::Test {
+class StoryRun : public runtest::CSampleRun {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::chdir(KVR_GAMEDATA_DIR), 0);
-        dir.Write(std::string(kUser) + "/game.ini", "[Video]\nFullScreen=0\nWidth=1024\nHeight=768\n");
-        CProfileManager manager;
-        manager.SetBaseFolder(dir.WPath(kUser));
-        CPlayerProfile anna;
-        anna.name = L"Anna";
+        ASSERT_NO_FATAL_FAILURE(CSampleRun::SetUp());
+        CPlayerProfile anna = Anna();
         anna.playMode = 1;
-        anna.videoWidth = 1024;
-        anna.videoHeight = 768;
-        manager.SaveUser(anna);
+        WritePlayer(anna);
     }
-    void TearDown() override {
-        kvrcore::ReleaseDebugSystem();
-        kvrfile::CFileSystem::Instance().Release();
-        g_config.Clear();
-        g_profile = CPlayerProfile();
-        CGame::SetFactory(nullptr);
-    }
-    CPlayerProfile SavedProfile() {
-        CProfileManager reader;
-        reader.SetBaseFolder(dir.WPath(kUser));
-        reader.Load();
-        CPlayerProfile p;
-        EXPECT_GE(reader.FindUser(L"Anna", p), 0);
-        return p;
-    }
-
-    kvrtest::CTestDir dir;
-    kvrtest::CKeepWorkingDir keep;
-    kvrtest::CScopedEnv xdg{"XDG_DATA_HOME", dir.Path("xdg")};
 };
 
 // A key pressed and released within one frame, by its DirectInput scan code.
@@ -107,17 +72,10 @@ constexpr int kFrameGuard = 20000;
 TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     CStoryFactory factory;
     CGame::SetFactory(&factory);
-    g_startDir = kvrplatform::GetCurrentDir();
-    ASSERT_TRUE(g_config.LoadFromXml(L"DataLoc\\config.xml"));
-    ASSERT_TRUE(g_config.IsCheatOn());
-    g_userDataDir = dir.WPath(kUser);
-    g_startup = 1;
-    g_closePosted = 0;
     kvrcore::CDebugCapture log;
-    auto app = std::make_unique<CGameApp>();
-    ASSERT_EQ(app->Init(L"game.ini"), 1);
-    ASSERT_EQ(app->InitGame(), 1);
-    g_startup = 0;
+    std::unique_ptr<CGameApp> app;
+    ASSERT_NO_FATAL_FAILURE(Start(app));
+    ASSERT_TRUE(g_config.IsCheatOn());
     kvrcore::CWindowSystem* window = app->GetCore()->GetWindow();
     kvrcore::CInputSystem* input = app->GetCore()->GetInput();
 
@@ -143,7 +101,7 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
             if (++guardFrames == kFrameGuard) window->PostClose();
             if (phase == static_cast<int>(std::size(phases))) return; // closing
             if (phase >= 0) fadeFramesSeen.push_back(fadeFrames);
-            if (phase == 0) afterFirst = SavedProfile();
+            if (phase == 0) afterFirst = SavedProfile(L"Anna");
             if (++phase == static_cast<int>(std::size(phases))) {
                 phaseStart.push_back(log.Records().size());
                 window->PostClose();
@@ -211,7 +169,7 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     EXPECT_EQ(errors(2), undone);
     EXPECT_EQ(errors(3), undone);
     EXPECT_TRUE(log.Has(L"Start game [OK]."));
-    EXPECT_TRUE(SavedProfile().resumeStep.empty());
+    EXPECT_TRUE(SavedProfile(L"Anna").resumeStep.empty());
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 // Dialog manager: templates, starting, pages and the open-dialog query.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "AnimTestUtil.h"
@@ -114,14 +113,7 @@ TEST(DialogClick, AClickEndsThePage) {
     CDialogManager dialogs(core.get());
     ASSERT_EQ(dialogs.LoadFromText(animtest::ReadFixture("GPDialogs.xml"), L"GPDialogs.xml", 3), 0);
     ASSERT_EQ(dialogs.StartDialog(L"tips_gp", nullptr), 1);
-    auto click = [&](bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = 500;
-        e.button.y = 400;
-        core->GetInput()->OnEvent(e);
-    };
+    auto click = [&](bool down) { core->GetInput()->InjectMouseButton(kvrcore::MOUSE_LEFT, down, 500, 400); };
     click(true);
     core->GetInput()->Update();
     dialogs.Update(0.1f, nullptr); // pressing is not enough

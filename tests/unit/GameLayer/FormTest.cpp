@@ -27,6 +27,8 @@ using gltest::CEnv;
 
 namespace {
 
+constexpr int kDikBackspace = 0x0E;
+
 const char* kForm =
     R"(<Form Name="TestForm" FileModel="Data\Test\Gui.kvrm" FileTriangle="Data\Test\Gui.kvrt" DefaultKeyText="k_menu">
   <GUI>
@@ -109,7 +111,7 @@ protected:
         env.cursor->UpdatePosition();
         form.Update(0.016f, env.cursor.get());
     }
-    void Step(CGUIForm& form, const std::vector<SDL_Event>& events) {
+    void Step(CGUIForm& form, const std::vector<CEnv::Event>& events) {
         env.Frame(events);
         env.cursor->UpdatePosition();
         form.Update(0.016f, env.cursor.get());
@@ -290,8 +292,8 @@ TEST_F(Forms, EditBoxTakesTypedTextWithFocus) {
     EXPECT_EQ(edit->GetFocus(), 1);
     Step(form, {CEnv::Text("\xD0\x9F\xD0\xB5\xD1\x82\xD1\x8F"), CEnv::Text("!")}); // UTF-8 to wide
     EXPECT_EQ(edit->GetText(), L"\u041F\u0435\u0442\u044F!");
-    Step(form, {CEnv::Key(true, SDL_SCANCODE_BACKSPACE)});
-    Step(form, {CEnv::Key(false, SDL_SCANCODE_BACKSPACE)});
+    Step(form, {CEnv::Key(true, kDikBackspace)});
+    Step(form, {CEnv::Key(false, kDikBackspace)});
     EXPECT_EQ(edit->GetText(), L"\u041F\u0435\u0442\u044F");
     Step(form, {CEnv::Text("abcdefgh")}); // MaxChar 8 cuts
     EXPECT_EQ(edit->GetText(), L"\u041F\u0435\u0442\u044Fabcd");

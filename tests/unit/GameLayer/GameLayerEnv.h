@@ -1,8 +1,8 @@
 #pragma once
-// Test environment of the game layer: a game core with an offscreen window, input (fed with SDL events)
-// and, when asked, an initialised render system; models are written as GLB into in-memory files.
-#include <SDL.h>
-
+// Test environment of the game layer: a game core with an offscreen window, input (handed in through the
+// input system's injection calls) and, when asked, an initialised render system; models are written as GLB
+// into in-memory files.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "KVRCore/InputSystem.h"
 #include "KVRCore/ModelWriter.h"
 #include "KVRCore/RenderSystem.h"
+#include "KVRCore/Text.h"
 #include "KVRCore/WindowSystem.h"
 #include "KVRFileSystem/FileSystem.h"
 #include "KVRGame/GameCore.h"
@@ -94,37 +95,27 @@ public:
         core.reset();
     }
 
+    // One input event of a frame.
+    using Event = std::function<void(kvrcore::CInputSystem&)>;
+
     // One frame of input: the events, then the frame closes.
-    void Frame(const std::vector<SDL_Event>& events) {
-        for (const SDL_Event& e : events) core->GetInput()->OnEvent(e);
+    void Frame(const std::vector<Event>& events) {
+        for (const Event& e : events) e(*core->GetInput());
         core->GetInput()->Update();
     }
-    static SDL_Event Button(bool down, int x, int y) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        return e;
+    static Event Button(bool down, int x, int y) {
+        return [=](kvrcore::CInputSystem& in) { in.InjectMouseButton(kvrcore::MOUSE_LEFT, down, x, y); };
     }
-    static SDL_Event Motion(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x;
-        e.motion.y = y;
-        return e;
+    static Event Motion(int x, int y) {
+        return [=](kvrcore::CInputSystem& in) { in.InjectMouseMove(x, y); };
     }
-    static SDL_Event Text(const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
-        return e;
+    static Event Text(const char* utf8) {
+        std::wstring text = kvrcore::Utf8ToWide(utf8);
+        return [text](kvrcore::CInputSystem& in) { in.InjectText(text); };
     }
-    static SDL_Event Key(bool down, SDL_Scancode sc) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.keysym.scancode = sc;
-        return e;
+    // A key by DirectInput scan code.
+    static Event Key(bool down, int dik) {
+        return [=](kvrcore::CInputSystem& in) { in.InjectKey(dik, down); };
     }
     // Puts the logical cursor at a window point.
     void MoveTo(int x, int y) {

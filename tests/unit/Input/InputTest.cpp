@@ -1,21 +1,25 @@
-// Key tables, per-frame button and key states, and window events reaching the program's callback.
+// Key tables, per-frame button and key states, and the window's SDL events reaching the input and the
+// program's callback.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <vector>
 
 #include "KVRCore/InputSystem.h"
+#include "KVRCore/SdlEdge.h"
 #include "KVRCore/WindowSystem.h"
 
 using namespace kvrcore;
 
 namespace {
 
-SDL_Event Key(SDL_Scancode sc, bool down) {
+SDL_Event Key(SDL_Scancode sc, bool down, bool repeat = false) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.scancode = sc;
+    e.key.repeat = repeat ? 1 : 0;
     return e;
 }
 
@@ -27,6 +31,31 @@ SDL_Event Button(uint8_t b, bool down, int x = 10, int y = 20) {
     e.button.y = y;
     return e;
 }
+
+SDL_Event Motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event Wheel(int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = y;
+    return e;
+}
+
+SDL_Event Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    return e;
+}
+
+// DirectInput scan codes used below.
+constexpr int kDikEscape = 0x01, kDikEnter = 0x1C, kDikF1 = 0x3B, kDikKeypadEnter = 0x9C, kDikPageUp = 0xC9;
 
 TEST(KeyTable, VirtualKeysAndScanCodes) {
     struct SCase {
@@ -84,7 +113,7 @@ TEST_F(Input, FrameStatesOfButtons) {
     };
     int n = 0;
     for (const auto& f : frames) {
-        for (bool down : f.events) input.OnEvent(Button(SDL_BUTTON_LEFT, down));
+        for (bool down : f.events) input.InjectMouseButton(MOUSE_LEFT, down, 10, 20);
         input.Update();
         EXPECT_EQ(input.IsButton(0, INPUT_PRESSED), f.pressed) << "frame " << n;
         EXPECT_EQ(input.IsButton(0, INPUT_HELD), f.held) << "frame " << n;
@@ -92,7 +121,7 @@ TEST_F(Input, FrameStatesOfButtons) {
         EXPECT_FALSE(input.IsButton(1, INPUT_PRESSED | INPUT_HELD | INPUT_RELEASED)) << "frame " << n;
         ++n;
     }
-    input.OnEvent(Button(SDL_BUTTON_RIGHT, true, 33, 44));
+    input.InjectMouseButton(MOUSE_RIGHT, true, 33, 44);
     input.Update();
     EXPECT_TRUE(input.IsButton(1, INPUT_PRESSED));
     EXPECT_EQ(input.GetMouseX(), 33);
@@ -105,56 +134,130 @@ TEST_F(Input, FrameStatesOfButtons) {
 }
 
 TEST_F(Input, KeysByVirtualKeyAndScanCode) {
-    input.OnEvent(Key(SDL_SCANCODE_ESCAPE, true));
-    input.OnEvent(Key(SDL_SCANCODE_ESCAPE, false));
-    input.OnEvent(Key(SDL_SCANCODE_PAGEUP, true));
+    input.InjectKey(kDikEscape, true);
+    input.InjectKey(kDikEscape, false);
+    input.InjectKey(kDikPageUp, true);
     input.Update();
     EXPECT_TRUE(input.IsVKey(27, INPUT_PRESSED));
-    EXPECT_TRUE(input.IsKey(1, INPUT_RELEASED));
-    EXPECT_TRUE(input.IsKey(0xC9, INPUT_HELD));
+    EXPECT_TRUE(input.IsKey(kDikEscape, INPUT_RELEASED));
+    EXPECT_TRUE(input.IsKey(kDikPageUp, INPUT_HELD));
     EXPECT_TRUE(input.IsAnyVKeys());
     // Clearing Escape by scan code hides it as a virtual key for the rest of the frame.
-    input.ClearStateKey(1, INPUT_PRESSED);
+    input.ClearStateKey(kDikEscape, INPUT_PRESSED);
     EXPECT_FALSE(input.IsVKey(27, INPUT_PRESSED));
     EXPECT_TRUE(input.IsVKey(27, INPUT_RELEASED));
     input.Update();
     EXPECT_FALSE(input.IsAnyVKeys());
-    EXPECT_TRUE(input.IsKey(0xC9, INPUT_HELD));
-    EXPECT_FALSE(input.IsKey(0xC9, INPUT_PRESSED));
-    // Key repeats are not new presses; either Enter key answers VK_RETURN.
-    SDL_Event rep = Key(SDL_SCANCODE_PAGEUP, true);
-    rep.key.repeat = 1;
-    input.OnEvent(rep);
-    input.OnEvent(Key(SDL_SCANCODE_KP_ENTER, true));
+    EXPECT_TRUE(input.IsKey(kDikPageUp, INPUT_HELD));
+    EXPECT_FALSE(input.IsKey(kDikPageUp, INPUT_PRESSED));
+    // A key already down is not pressed again; either Enter key answers VK_RETURN.
+    input.InjectKey(kDikPageUp, true);
+    input.InjectKey(kDikKeypadEnter, true);
     input.Update();
-    EXPECT_FALSE(input.IsKey(0xC9, INPUT_PRESSED));
+    EXPECT_FALSE(input.IsKey(kDikPageUp, INPUT_PRESSED));
     EXPECT_TRUE(input.IsVKey(0x0D, INPUT_PRESSED));
-    EXPECT_FALSE(input.IsKey(0x1C, INPUT_PRESSED)) << "the main Enter key was not touched";
+    EXPECT_FALSE(input.IsKey(kDikEnter, INPUT_PRESSED)) << "the main Enter key was not touched";
     // Activation changes forget everything, held keys included.
     input.ClearAllState();
     input.Update();
-    EXPECT_FALSE(input.IsKey(0xC9, INPUT_HELD));
-    // Events while not acquired are ignored.
+    EXPECT_FALSE(input.IsKey(kDikPageUp, INPUT_HELD));
+    // Input while not acquired is ignored.
     input.UnAcquire();
-    input.OnEvent(Key(SDL_SCANCODE_F1, true));
+    input.InjectKey(kDikF1, true);
+    input.InjectMouseMove(300, 200);
+    input.InjectWheel(2);
+    input.InjectText(L"x");
     input.Update();
     EXPECT_FALSE(input.IsVKey(0x70, INPUT_PRESSED));
+    EXPECT_NE(input.GetMouseX(), 300);
+    EXPECT_EQ(input.GetWheel(), 0);
+    EXPECT_TRUE(input.GetText().empty());
 }
 
-TEST_F(Input, WindowPumpFeedsInputAndText) {
-    SDL_Event e = Key(SDL_SCANCODE_H, true);
-    e.key.windowID = SDL_GetWindowID(window.GetHWND());
-    SDL_PushEvent(&e);
-    SDL_Event t{};
-    t.type = SDL_TEXTINPUT;
-    std::snprintf(t.text.text, sizeof t.text.text, "%s", "h\xC3\xA9");
-    SDL_PushEvent(&t);
-    EXPECT_EQ(window.PeekMessageWindow(), 0);
+TEST_F(Input, MovesWheelAndTextLastOneFrame) {
+    const unsigned moves = input.GetMouseMoveCount();
+    input.InjectMouseMove(5, 6);
+    input.InjectMouseMove(5, 6); // no move
+    input.InjectWheel(2);
+    input.InjectWheel(-3);
+    input.InjectText(L"h\u00e9");
     input.Update();
-    EXPECT_TRUE(input.IsVKey(0x48, INPUT_PRESSED));
+    EXPECT_EQ(input.GetMouseMoveCount(), moves + 1);
+    EXPECT_EQ(input.GetMouseX(), 5);
+    EXPECT_EQ(input.GetMouseY(), 6);
+    EXPECT_EQ(input.GetWheel(), -1);
     EXPECT_EQ(input.GetText(), L"h\u00e9");
     input.Update();
+    EXPECT_EQ(input.GetWheel(), 0);
     EXPECT_TRUE(input.GetText().empty());
+}
+
+// The SDL events of the window, pumped by the window system, as the input system sees them. Each row is one
+// frame.
+TEST_F(Input, SdlEventsReachTheInputThroughTheWindowPump) {
+    struct SCase {
+        const char* what;
+        std::vector<SDL_Event> events;
+        std::function<bool(const CInputSystem&)> expect;
+    } cases[] = {
+        {"key down",
+         {Key(SDL_SCANCODE_H, true)},
+         [](const CInputSystem& in) { return in.IsVKey(0x48, INPUT_PRESSED) && in.IsKey(0x23, INPUT_HELD); }},
+        {"a repeat is no new press",
+         {Key(SDL_SCANCODE_H, true, true)},
+         [](const CInputSystem& in) {
+             return !in.IsVKey(0x48, INPUT_PRESSED) && in.IsVKey(0x48, INPUT_HELD);
+         }},
+        {"key up",
+         {Key(SDL_SCANCODE_H, false)},
+         [](const CInputSystem& in) {
+             return in.IsKey(0x23, INPUT_RELEASED) && !in.IsKey(0x23, INPUT_HELD);
+         }},
+        {"keypad Enter",
+         {Key(SDL_SCANCODE_KP_ENTER, true)},
+         [](const CInputSystem& in) {
+             return in.IsVKey(0x0D, INPUT_PRESSED) && in.IsKey(kDikKeypadEnter, INPUT_PRESSED) &&
+                    !in.IsKey(kDikEnter, INPUT_PRESSED);
+         }},
+        {"right button at its position",
+         {Button(SDL_BUTTON_RIGHT, true, 33, 44)},
+         [](const CInputSystem& in) {
+             return in.IsButton(MOUSE_RIGHT, INPUT_PRESSED) && in.GetMouseX() == 33 && in.GetMouseY() == 44;
+         }},
+        {"middle button up, left untouched",
+         {Button(SDL_BUTTON_MIDDLE, true), Button(SDL_BUTTON_MIDDLE, false)},
+         [](const CInputSystem& in) {
+             return in.IsButton(MOUSE_MIDDLE, INPUT_RELEASED) && !in.IsButton(MOUSE_LEFT, INPUT_PRESSED);
+         }},
+        {"an extra button is no button",
+         {Button(SDL_BUTTON_X1, true, 7, 8)},
+         [](const CInputSystem& in) {
+             return !in.IsButton(MOUSE_LEFT, INPUT_PRESSED) && !in.IsButton(MOUSE_RIGHT, INPUT_PRESSED) &&
+                    !in.IsButton(MOUSE_MIDDLE, INPUT_PRESSED) && in.GetMouseX() == 7;
+         }},
+        {"motion",
+         {Motion(5, 6)},
+         [](const CInputSystem& in) { return in.GetMouseX() == 5 && in.GetMouseY() == 6; }},
+        {"wheel steps add up",
+         {Wheel(2), Wheel(-3)},
+         [](const CInputSystem& in) { return in.GetWheel() == -1; }},
+        {"UTF-8 text",
+         {Text("h\xC3\xA9"), Text("!")},
+         [](const CInputSystem& in) { return in.GetText() == L"h\u00e9!"; }},
+    };
+    for (auto& c : cases) {
+        for (SDL_Event& e : c.events) SDL_PushEvent(&e);
+        EXPECT_EQ(window.PeekMessageWindow(), 0) << c.what;
+        input.Update();
+        EXPECT_TRUE(c.expect(input)) << c.what;
+    }
+    // Not acquired: the pump's events are dropped.
+    input.UnAcquire();
+    SDL_Event e = Key(SDL_SCANCODE_F1, true);
+    SDL_PushEvent(&e);
+    window.PeekMessageWindow();
+    input.Update();
+    EXPECT_FALSE(input.IsKey(kDikF1, INPUT_PRESSED));
 }
 
 std::vector<unsigned> g_messages;
@@ -237,7 +340,7 @@ TEST(Window, WindowEventsBecomeMessages) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = c.sdl;
-        e.window.windowID = SDL_GetWindowID(window.GetHWND());
+        e.window.windowID = SDL_GetWindowID(SdlWindow(window.GetHWND()));
         SDL_PushEvent(&e);
         EXPECT_EQ(window.PeekMessageWindow(), 0);
         ASSERT_EQ(g_events.size(), 1u) << int(c.sdl);
@@ -250,7 +353,7 @@ TEST(Window, WindowEventsBecomeMessages) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_EXPOSED;
-    e.window.windowID = SDL_GetWindowID(window.GetHWND());
+    e.window.windowID = SDL_GetWindowID(SdlWindow(window.GetHWND()));
     SDL_PushEvent(&e);
     window.PeekMessageWindow();
     EXPECT_TRUE(g_events.empty());

@@ -56,7 +56,9 @@ TEST_F(BitmapFont, MissingOrBrokenFilesFail) {
     CFont font;
     EXPECT_LT(render.CreateFontW(font, L"Broken", 20, 0, 0, 1, 0), 0);
     EXPECT_TRUE(font.Empty());
-    EXPECT_GE(log.Records().size(), 2u);
+    EXPECT_EQ(log.Records().size(), 2u);
+    EXPECT_TRUE(log.Has(L"Add font Render\\none.png: files missing", EDebugMark::Error));
+    EXPECT_TRUE(log.Has(L"Font metrics damaged: Render\\broken.xml", EDebugMark::Error));
 }
 
 } // namespace

@@ -149,6 +149,8 @@ TEST_F(Locks, VertexBufferIsNotDrawnWhileLockedAndKeepsEveryWriteOfTheLock) {
     CDebugCapture log;
     EXPECT_LT(render.DrawPrimitive(PT_TRIANGLESTRIP, 0, 2), 0) << "a locked buffer is refused";
     EXPECT_EQ(log.Records().size(), 1u);
+    EXPECT_TRUE(
+        log.Has(L"DrawPrimitive: a locked vertex buffer is not drawn (unlock it first).", EDebugMark::Error));
     EXPECT_TRUE(NearColor(AtDesign(512, 384), 0xFF000000));
     DesignQuad(static_cast<SVertexDT*>(p), 0, 0, 1024, 768, 0xFF00FF00);
     ASSERT_EQ(b.Unlock(), 0);
@@ -213,6 +215,7 @@ TEST(ModelCache, EachFileIsReadOnceWhileTheMountsStand) {
     CDebugCapture log;
     EXPECT_EQ(render.GetCountModel(L"Render\\scene.kvrm"), 0);
     EXPECT_EQ(log.Records().size(), 1u);
+    EXPECT_TRUE(log.Has(L"Model file not found: Render\\scene.kvrm", EDebugMark::Error));
 }
 
 // ---- TrueType faces and the library -----------------------------------------------------------------------

@@ -135,31 +135,42 @@ TEST_F(ModelFiles, MeshAndPointLoads) {
     EXPECT_LT(render.LoadMesh(L"Render\\sample.kvrm", none, L"Missing", 3), 0);
     EXPECT_TRUE(none.Empty());
     EXPECT_LT(render.LoadMesh(L"Render\\sample.kvrm", points, L"S_Back", 0), 0) << "not a point model";
-    EXPECT_FALSE(log.Records().empty());
+    EXPECT_EQ(log.Records().size(), 2u);
+    EXPECT_TRUE(log.Has(L"No model Missing in Render\\sample.kvrm", EDebugMark::Error));
+    EXPECT_TRUE(log.Has(L"Model S_Back of Render\\sample.kvrm holds no points", EDebugMark::Error));
 }
 
 TEST_F(ModelFiles, DamagedFilesFailWithAMessage) {
     std::vector<uint8_t> good = SampleFile();
-    std::vector<std::vector<uint8_t>> bad = {
-        {},
-        std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)),
-        std::vector<uint8_t>(64, 0xAB),
-    };
     // A valid container whose accessor points past its buffer.
     std::vector<uint8_t> broken = good;
     const std::string needle = "\"count\":6";
     auto it = std::search(broken.begin(), broken.end(), needle.begin(), needle.end());
     ASSERT_NE(it, broken.end());
     *(it + 8) = '9';
-    bad.push_back(broken);
+    const struct {
+        std::vector<uint8_t> bytes;
+        const wchar_t* message;
+    } bad[] = {
+        {{}, L"Model file damaged: Render\\bad.kvrm"},
+        {std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)),
+         L"Model file damaged: Render\\bad.kvrm (Invalid glTF binary.)"},
+        {std::vector<uint8_t>(64, 0xAB), L"Model file damaged: Render\\bad.kvrm (Invalid magic.)"},
+        {broken, L"Model file damaged: Render\\bad.kvrm (model S_Back)"},
+    };
     auto& fs = kvrfile::CFileSystem::Instance();
-    for (size_t i = 0; i < bad.size(); ++i) {
-        fs.AddMemoryFile(L"Render\\bad.kvrm", bad[i]);
+    for (size_t i = 0; i < std::size(bad); ++i) {
+        fs.AddMemoryFile(L"Render\\bad.kvrm", bad[i].bytes);
         CDebugCapture log;
         CMesh mesh;
         EXPECT_LT(render.LoadMesh(L"Render\\bad.kvrm", mesh, L"S_Back", 3), 0) << i;
         EXPECT_EQ(render.GetCountModel(L"Render\\bad.kvrm"), 0) << i;
-        EXPECT_FALSE(log.Records().empty()) << i;
+        // Each of the two reads reports the damage.
+        ASSERT_EQ(log.Records().size(), 2u) << i;
+        for (const SDebugRecord& r : log.Records()) {
+            EXPECT_EQ(r.text, bad[i].message) << i;
+            EXPECT_EQ(r.mark, EDebugMark::Error) << i;
+        }
     }
     fs.RemoveMemoryFile(L"Render\\bad.kvrm");
 }
@@ -234,6 +245,7 @@ TEST_F(ModelFiles, LoadFlagsOnlyDecideWhenResourcesAreMade) {
     EXPECT_GE(render.RenderMesh(other, 0, 1), 0);
     EXPECT_GE(render.RenderMesh(other, 0, 1), 0);
     EXPECT_EQ(log.Records().size(), 1u);
+    EXPECT_TRUE(log.Has(L"Texture not found: Render\\red.png", EDebugMark::Error));
     EXPECT_TRUE(NearColor(AtDesign(256, 384), 0xFFFFFFFF));
 }
 

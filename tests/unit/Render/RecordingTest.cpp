@@ -155,19 +155,23 @@ TEST(RecordingBackEnd, StatesOutsideTheEmulatedSetAreLoggedOnce) {
         bool stage;
         int state;
         uint32_t value;
-        bool logged;
+        const wchar_t* logged; // the warning, or null
     } cases[] = {
-        {true, TSS_COLOROP, TOP_MODULATE2X, false}, // built ops pass silently
-        {true, TSS_ALPHAOP, TOP_ADD, false},
-        {true, TSS_COLOROP, 13, true},              // blend-diffuse-alpha: not built
-        {true, TSS_ALPHAOP, 26, true},              // lerp
-        {true, TSS_TEXTURETRANSFORMFLAGS, 3, true}, // three coordinates
-        {true, 2, 2, false},                        // colour argument 1 = the texture, as emulated
-        {true, 2, 6, true},                         // colour argument 1 = the texture factor
-        {false, RS_AMBIENT, 0xFF202020, false},
-        {false, 9, 2, true}, // shade mode
-        {false, RS_CULLMODE, 7, true},
-        {false, RS_SRCBLEND, 15, true},
+        {true, TSS_COLOROP, TOP_MODULATE2X, nullptr}, // built ops pass silently
+        {true, TSS_ALPHAOP, TOP_ADD, nullptr},
+        {true, TSS_COLOROP, 13, // blend-diffuse-alpha: not built
+         L"Texture-stage state 1: value 13 is not emulated; drawn as the colour coming in."},
+        {true, TSS_ALPHAOP, 26, // lerp
+         L"Texture-stage state 4: value 26 is not emulated; drawn as the colour coming in."},
+        {true, TSS_TEXTURETRANSFORMFLAGS, 3, // three coordinates
+         L"Texture-stage state 24: value 3 is not emulated; drawn as two transformed coordinates."},
+        {true, 2, 2, nullptr}, // colour argument 1 = the texture, as emulated
+        {true, 2, 6,           // colour argument 1 = the texture factor
+         L"Texture-stage state 2: value 6 is not emulated; drawn as the stage's texture."},
+        {false, RS_AMBIENT, 0xFF202020, nullptr},
+        {false, 9, 2, L"Render state 9 is not emulated; value 2 has no effect."}, // shade mode
+        {false, RS_CULLMODE, 7, L"Render state 22: value 7 is not emulated; drawn as no culling."},
+        {false, RS_SRCBLEND, 15, L"Render state 19: value 15 is not emulated; drawn as factor one."},
     };
     for (int round = 0; round < 2; ++round)
         for (const SCase& c : cases) {
@@ -178,6 +182,9 @@ TEST(RecordingBackEnd, StatesOutsideTheEmulatedSetAreLoggedOnce) {
                 rec.render.SetRenderState(c.state, c.value);
             EXPECT_EQ(log.Records().size(), c.logged && round == 0 ? 1u : 0u)
                 << (c.stage ? "stage " : "render ") << c.state << " = " << c.value << ", round " << round;
+            if (c.logged && round == 0)
+                EXPECT_TRUE(log.Has(c.logged, EDebugMark::Warning))
+                    << (c.stage ? "stage " : "render ") << c.state;
         }
     // The unknown op is kept and passed to the back end (which passes the colour coming in through).
     rec.render.SetTextureStageState(0, TSS_COLOROP, 13);

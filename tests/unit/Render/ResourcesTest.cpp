@@ -3,6 +3,7 @@
 
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/RenderSetingsManager.h"
+#include "KVRCore/Text.h"
 #include "KVRCore/Texture.h"
 #include "KVRCore/VertexBuffer.h"
 #include "KVRFileSystem/FileSystem.h"
@@ -58,7 +59,14 @@ TEST(RenderSetings, ParsesSetingsAndDeclarations) {
     EXPECT_EQ(m.GetRenderSetingCount(), 1);
     EXPECT_EQ(m.GetRenderSetingID(L""), -1);
     EXPECT_EQ(m.GetRenderSetingID(nullptr), -1);
-    EXPECT_GE(log.Records().size(), 4u) << "bad value, missing name, no position, unknown element";
+    // A bad value, a missing name, no position, an unknown element.
+    EXPECT_EQ(log.Records().size(), 4u);
+    for (const wchar_t* message :
+         {L"Render setings: bad value Sideways of Blend in B (test)",
+          L"Render setings: seting without name in test",
+          L"Render setings: declaration NoPosition (test) has no position in stream 0",
+          L"Render setings: unknown element Unknown in test"})
+        EXPECT_TRUE(log.Has(message, EDebugMark::Warning)) << WideToUtf8(message);
 
     // A later file replaces an entry of the same name and keeps its id.
     const int id = m.GetRenderSetingID(L"A");
@@ -75,6 +83,9 @@ TEST(RenderSetings, BadFilesFail) {
     EXPECT_LT(m.LoadSetingsFromText("<RenderSetings><Seting", L"broken"), 0);
     EXPECT_LT(m.LoadSetingsFromText("<Other/>", L"other root"), 0);
     EXPECT_EQ(log.Records().size(), 3u);
+    EXPECT_TRUE(log.Has(L"Load render setings Render\\NoSuchFile.xml", EDebugMark::Error));
+    EXPECT_TRUE(log.Has(L"Load render setings broken", EDebugMark::Error));
+    EXPECT_TRUE(log.Has(L"Render setings: no root RenderSetings in other root", EDebugMark::Error));
 }
 
 TEST(Textures, LockCreateAndDecode) {
@@ -138,6 +149,8 @@ TEST(Textures, NamedTexturesLoadLaterAndReportMissingFiles) {
     EXPECT_LT(missing.LoadFromFile(L"Render\\junk.tga", true), 0);
     fs.RemoveMemoryFile(L"Render\\junk.tga");
     EXPECT_EQ(log.Records().size(), 2u);
+    EXPECT_TRUE(log.Has(L"Texture not found: Render\\none.tga", EDebugMark::Error));
+    EXPECT_TRUE(log.Has(L"Texture damaged (cut short): Render\\junk.tga", EDebugMark::Error));
 }
 
 TEST(VertexBuffers, LockRangesAndRelease) {

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
 #include "KVRCore/DebugLog.h"
+#include "KVRCore/FramePacer.h"
 #include "KVRFileSystem/FileSystem.h"
 #include "KVRGame/GameSoundSystem.h"
 #include "KVRSound/SoundSystem.h"
@@ -275,7 +274,7 @@ TEST(SoundSystem, VoiceGainRampsInTheOutput) {
     s.PauseVoice(held);
     s.FadeVoice(held, 1.0f, 0.05);
     s.FadeVoice(voice, 1.0f, 0.05);
-    for (int i = 0; i < 200 && s.GetVoiceGain(voice) < 1.0f; ++i) SDL_Delay(5);
+    for (int i = 0; i < 200 && s.GetVoiceGain(voice) < 1.0f; ++i) kvrcore::SleepMilliseconds(5);
     EXPECT_FLOAT_EQ(1.0f, s.GetVoiceGain(voice)); // the output ran the ramp
     EXPECT_FLOAT_EQ(0.0f, s.GetVoiceGain(held));  // a paused voice's ramp waits
     s.StopVoice(voice);
@@ -320,7 +319,7 @@ TEST(SoundSystem, StreamsQueueDropAndPlay) {
     // The output consumes it once running.
     s.PauseStream(id, false);
     const uint64_t start = s.GetStreamPlayed(id);
-    for (int i = 0; i < 200 && s.GetStreamPlayed(id) == start; ++i) SDL_Delay(10);
+    for (int i = 0; i < 200 && s.GetStreamPlayed(id) == start; ++i) kvrcore::SleepMilliseconds(10);
     EXPECT_GT(s.GetStreamPlayed(id), start);
     s.ClearStream(id);
     EXPECT_EQ(0u, s.GetStreamQueued(id));

@@ -213,7 +213,21 @@ TEST(SparkworkEffectFile, ParticleBudgetOfOneEffect) {
     EXPECT_EQ(fx[1]->ParticlesCount(), 100000);
     EXPECT_EQ(fx[2]->ParticlesCount(), 50000);
     EXPECT_EQ(fx[3]->ParticlesCount(), 0);
-    EXPECT_EQ(log.Records().size(), 2u + 4u); // two clamps, and four emitters without a file name
+    // Two clamps, and four emitters without a file name.
+    ASSERT_EQ(log.Records().size(), 2u + 4u);
+    EXPECT_TRUE(log.Has(L"ParticleEffect->LoadEmmiter(), ParticlesCount 100000 in " + fx.GetFolder() +
+                            L" is out of range, 50000 is used",
+                        kvrcore::EDebugMark::Warning));
+    EXPECT_TRUE(log.Has(L"ParticleEffect->LoadEmmiter(), ParticlesCount 7 in " + fx.GetFolder() +
+                            L" is out of range, 0 is used",
+                        kvrcore::EDebugMark::Warning));
+    const std::wstring noFile =
+        L"BasicEmitter->InitializeParticlesBuffer(), File name or model name is not correct! , Model: ";
+    EXPECT_EQ(std::count_if(log.Records().begin(), log.Records().end(),
+                            [&](const kvrcore::SDebugRecord& r) {
+                                return r.text == noFile && r.mark == kvrcore::EDebugMark::Error;
+                            }),
+              4);
 }
 
 TEST(SparkworkEffect, PreWarmStepCount) {

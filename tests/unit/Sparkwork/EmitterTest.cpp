@@ -152,7 +152,16 @@ TEST(SparkworkEmitter, RatesOfZeroOrBelowTickOnceWithoutHanging) {
                 << tps; // a step lost in the accumulator: one tick per frame at most
         else
             EXPECT_EQ(e->LiveCount(), 1) << tps;
-        EXPECT_EQ(t == "0" || t == "-20", log.Records().size() == 1) << tps;
+        if (t == "0" || t == "-20") {
+            ASSERT_EQ(log.Records().size(), 1u) << tps;
+            EXPECT_TRUE(log.Has(L"BasicEmitter->LoadContent(), Emitter : TicksPerSecond " +
+                                    std::wstring(t.begin(), t.end()) +
+                                    L" is not above 0, it ticks once when emission starts",
+                                kvrcore::EDebugMark::Warning))
+                << tps;
+        } else {
+            EXPECT_TRUE(log.Records().empty()) << tps;
+        }
     }
 }
 

@@ -236,7 +236,10 @@ TEST(SparkworkLineEmitter, BuildsItsParticlesOnce) {
     CEmitterCore e(nullptr, 10, LineEmitterType);
     XmlDoc doc(R"(<Emitter><ParticleType Value="Texture"/><Length Value="10"/></Emitter>)");
     EXPECT_EQ(e.LoadContent(doc.Root(), 11), 1);
-    EXPECT_EQ(log.Records().size(), 1u);
+    ASSERT_EQ(log.Records().size(), 1u);
+    EXPECT_TRUE(log.Has(
+        L"BasicEmitter->InitializeParticlesBuffer(), File name or model name is not correct! , Model: ",
+        kvrcore::EDebugMark::Error));
     EXPECT_EQ(e.Pool().Held(), 10);
     EXPECT_EQ(e.Length(), 10.0f);
 }

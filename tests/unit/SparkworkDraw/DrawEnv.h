@@ -5,6 +5,8 @@
 // seeded library generator.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -66,10 +68,14 @@ inline std::vector<uint8_t> ReadAll(const std::string& path) {
 
 // Runs the model tool on a description of the sample data; the model file's bytes (empty on failure).
 inline std::vector<uint8_t> BuildModel(const std::string& description, const std::string& outName) {
-    const std::string out = std::string(KVR_BINARY_DIR) + "/sparkwork_draw_" + outName;
+    // One file per process: the cases run in parallel and would otherwise read each other's half-written file.
+    const std::string out =
+        std::string(KVR_BINARY_DIR) + "/sparkwork_draw_" + std::to_string(::getpid()) + "_" + outName;
     const std::string cmd = std::string(KVR_BINARY_DIR) + "/kvrmodel " + description + " " + out;
     if (std::system(cmd.c_str()) != 0) return {};
-    return ReadAll(out);
+    std::vector<uint8_t> bytes = ReadAll(out);
+    std::remove(out.c_str());
+    return bytes;
 }
 
 inline const wchar_t* kSamplePetalModel = L"Data\\Particles\\Petals\\petal.kvrm";

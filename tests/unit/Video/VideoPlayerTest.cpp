@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-
 #include "KVRCore/DebugLog.h"
+#include "KVRCore/FramePacer.h"
 #include "KVRCore/Text.h"
 #include "KVRFileSystem/FileSystem.h"
 #include "KVRSound/SoundSystem.h"
@@ -322,7 +321,7 @@ TEST_F(SoundClipTest, SoundFollowsThePictureWithinAFrame) {
         ASSERT_GE(audio, 0.0);
         // One frame, plus the output's own block that may be under way.
         EXPECT_NEAR(clip->GetTime(), audio, period + 0.03) << "update " << i;
-        SDL_Delay(5); // the output runs on in real time between updates
+        kvrcore::SleepMilliseconds(5); // the output runs on in real time between updates
     }
 }
 
@@ -330,9 +329,9 @@ TEST_F(SoundClipTest, FrozenClipSoundStops) {
     clip->Play(false);
     for (int i = 0; i < 5; ++i) player.Update(0.04f);
     player.Frozen();
-    SDL_Delay(60); // let a block that was under way finish
+    kvrcore::SleepMilliseconds(60); // let a block that was under way finish
     const double before = clip->GetAudioTime();
-    SDL_Delay(150);
+    kvrcore::SleepMilliseconds(150);
     EXPECT_DOUBLE_EQ(before, clip->GetAudioTime());
     player.UnFrozen();
     const double t = clip->GetTime();
