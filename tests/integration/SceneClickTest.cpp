@@ -1,6 +1,6 @@
 // Clicks on the sample scene Back_S1, headless: a driver runs the scene's per-frame steps in the level's
 // order with the story's lists of "Episod_01", a lent particle system, the sample cursors and sounds, and
-// recording doubles of the episode and the game panel; the mouse comes as SDL events.
+// recording doubles of the episode and the game panel; the mouse comes through the engine's injection calls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,7 +112,7 @@ protected:
     }
     // One frame with the cursor at a design point (the window is 1024 x 768).
     void Frame(int x, int y, bool click, float dt = 0.02f) {
-        std::vector<SDL_Event> events{gltest::CEnv::Motion(x, y)};
+        std::vector<gltest::CEnv::Event> events{gltest::CEnv::Motion(x, y)};
         if (click) events.push_back(gltest::CEnv::Button(true, x, y));
         env.Frame(events);
         g_mouseCursor->UpdatePosition();

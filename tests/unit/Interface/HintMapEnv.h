@@ -1,7 +1,7 @@
 #pragma once
 // Test environment of the hint boxes, the diary and the map: a game core with an offscreen window and input
-// (fed with SDL events), a render system that records every draw (1024 x 768, no GL context), a sound table
-// whose plays can be checked, and the in-memory files.
+// (fed through the engine's injection calls), a render system that records every draw (1024 x 768, no GL
+// context), a sound table whose plays can be checked, and the in-memory files.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -81,8 +81,8 @@ public:
     }
     // An empty frame: the events of the last one are over.
     void Idle() { Frame({}); }
-    void Frame(const std::vector<SDL_Event>& events) {
-        for (const SDL_Event& e : events) core->GetInput()->OnEvent(e);
+    void Frame(const std::vector<gltest::CEnv::Event>& events) {
+        for (const gltest::CEnv::Event& e : events) e(*core->GetInput());
         core->GetInput()->Update();
         cursor->UpdatePosition();
     }

@@ -192,7 +192,7 @@ protected:
     }
     // One frame of input with the cursor at a window point, then the scene's cursor pass.
     void Frame(int x, int y, bool click, float dt = 0.02f, int suppress = 0) {
-        std::vector<SDL_Event> events{gltest::CEnv::Motion(x, y)};
+        std::vector<gltest::CEnv::Event> events{gltest::CEnv::Motion(x, y)};
         if (click) events.push_back(gltest::CEnv::Button(true, x, y));
         env.Frame(events);
         env.cursor->UpdatePosition();

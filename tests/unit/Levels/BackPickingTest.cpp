@@ -246,23 +246,26 @@ TEST_F(BackPicking, AFreshSceneAnswersBeforeInit) {
     EXPECT_EQ(fresh.UnLoad(3), 1);
 }
 
+// Scan codes of the developer keys.
+constexpr int kDikF1 = 0x3B, kDikEnd = 0xCF, kDikH = 0x23, kDikKeypad0 = 0x52;
+
 TEST_F(BackPicking, DeveloperKeysNeedF1Held) {
     struct {
         const char* what;
-        std::vector<SDL_Scancode> keys;
+        std::vector<int> keys; // scan codes
         const wchar_t* command;
     } cases[] = {
-        {"F1 + End", {SDL_SCANCODE_F1, SDL_SCANCODE_END}, L"find"},
-        {"F1 + H", {SDL_SCANCODE_F1, SDL_SCANCODE_H}, L"hide"},
-        {"F1 + keypad 0", {SDL_SCANCODE_F1, SDL_SCANCODE_KP_0}, L"win"},
-        {"End and H together give find", {SDL_SCANCODE_F1, SDL_SCANCODE_H, SDL_SCANCODE_END}, L"find"},
-        {"End without F1", {SDL_SCANCODE_END}, L""},
-        {"H without F1", {SDL_SCANCODE_H}, L""},
+        {"F1 + End", {kDikF1, kDikEnd}, L"find"},
+        {"F1 + H", {kDikF1, kDikH}, L"hide"},
+        {"F1 + keypad 0", {kDikF1, kDikKeypad0}, L"win"},
+        {"End and H together give find", {kDikF1, kDikH, kDikEnd}, L"find"},
+        {"End without F1", {kDikEnd}, L""},
+        {"H without F1", {kDikH}, L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<SDL_Event> down, up;
-        for (SDL_Scancode k : c.keys) {
+        std::vector<gltest::CEnv::Event> down, up;
+        for (int k : c.keys) {
             down.push_back(gltest::CEnv::Key(true, k));
             up.push_back(gltest::CEnv::Key(false, k));
         }
@@ -283,7 +286,7 @@ TEST_F(BackPicking, DebugCommandsAndCheatSwitch) {
     EXPECT_EQ(back.findAllRequest, 0);
 
     const int cheat = g_config.cheatOn;
-    env.Frame({gltest::CEnv::Key(true, SDL_SCANCODE_F1), gltest::CEnv::Key(true, SDL_SCANCODE_H)});
+    env.Frame({gltest::CEnv::Key(true, kDikF1), gltest::CEnv::Key(true, kDikH)});
     g_config.cheatOn = 0;
     back.UpdateDebugKeys();
     EXPECT_EQ(g_hideFlag, 0) << "without the cheat switch keys do nothing";

@@ -182,9 +182,10 @@ TEST(RecordingBackEnd, StatesOutsideTheEmulatedSetAreLoggedOnce) {
                 rec.render.SetRenderState(c.state, c.value);
             EXPECT_EQ(log.Records().size(), c.logged && round == 0 ? 1u : 0u)
                 << (c.stage ? "stage " : "render ") << c.state << " = " << c.value << ", round " << round;
-            if (c.logged && round == 0)
+            if (c.logged && round == 0) {
                 EXPECT_TRUE(log.Has(c.logged, EDebugMark::Warning))
                     << (c.stage ? "stage " : "render ") << c.state;
+            }
         }
     // The unknown op is kept and passed to the back end (which passes the colour coming in through).
     rec.render.SetTextureStageState(0, TSS_COLOROP, 13);
