@@ -1,6 +1,7 @@
 // Named action lists of a scene: choosing the if-block, testing conditions, the use counter and the
 // fall-back to the scene's own event code.
 #include "Game.h"
+#include "Interface/GamePanel.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/Text.h"
 #include "Levels/BaseBack.h"
@@ -192,11 +193,10 @@ bool CBaseBack::CheckCondition(const SConditionInfo& c, SNamedActionList& list) 
         return (state == 1 || state == 2) &&
                g_logicSave.CountActivePieces(c.par1.c_str(), c.par2.c_str()) == c.par_i1;
     } else if (cond == kCursor && c.kind == kPredmet) {
-        if (!g_gamePanel) return true;
-        // The panel's cursor item belongs to the game panel's class.
-        LogNotBuilt(c.par1.empty() || kvrcore::EqualsNoCase(c.par1, L"Empty") ? L"CGamePanel::IsCursorEmpty"
-                                                                      : L"CGamePanel::IsCursorItem");
-        return false;
+        CGamePanel* panel = GetGamePanel();
+        if (!panel) return true;
+        holds = c.par1.empty() || kvrcore::EqualsNoCase(c.par1, L"Empty") ? panel->IsCursorEmpty()
+                                                                        : panel->IsCursorItem(c.par1.c_str());
     } else {
         return true;
     }

@@ -1,6 +1,7 @@
 // The action interpreter's cells for the scene's effect objects: keyframe animations, engine model
 // animations, frame loops, animation lists and the ghost objects the player takes.
 #include "Game.h"
+#include "Interface/GamePanel.h"
 #include "Levels/BaseBack.h"
 #include "Logic/NotBuilt.h"
 #include "Objects/AnimObject3D.h"
@@ -65,9 +66,8 @@ void CBaseBack::StopMorf(const SActionInfo& a) {
         return;
     }
     ghost->StartMorph();
+    CGamePanel* panel = GetGamePanel();
+    if (panel) panel->TakeGhostObject();
     morphFlag = 1;
-    if (g_gamePanel) {
-        LogNotBuilt(L"CGamePanel::TakeGhostObject");
-        LogNotBuilt(L"CGamePanel::StartMorphEffect");
-    }
+    if (panel) panel->StartMorphEffect(ghost->GetPosition3D(), ghost);
 }

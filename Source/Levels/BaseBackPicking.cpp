@@ -2,6 +2,7 @@
 // cursor that punishes rapid clicks on empty space in hidden-object scenes on Expert.
 #include "Game.h"
 #include "Interface/GamePanel.h"
+#include "Interface/HintMenu.h"
 #include "KVRCore/InputSystem.h"
 #include "KVRGame/BaseGeometryObject.h"
 #include "KVRGame/Camera.h"
@@ -216,9 +217,9 @@ int CBaseBack::HoverAndClick(int index, int click) {
 bool CBaseBack::IsPointBlocked(kvrgame::CMouseCursor* cursor) {
     if (CGamePanel* panel = GetGamePanel())
         if (panel->IsPointOverPanel(cursor)) return true;
-    if (GetActiveMode() == 13 && hintBox) {
-        // The hint box's rectangle belongs to the hint box's class.
-        LogNotBuilt(L"CHintMenu::GetRect");
+    if (GetActiveMode() == 13 && hintBox && cursor) {
+        const kvrgame::Vec3f p = cursor->GetPosition(1);
+        if (hintBox->GetRect().Contains(p.x, p.y)) return true;
     }
     return false;
 }

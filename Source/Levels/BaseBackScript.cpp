@@ -86,7 +86,7 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
             else ShowTip(p1, a.par2.c_str());
             break;
         case kGamePanel:
-            if (g_gamePanel) LogNotBuilt(L"CGamePanel::SetPanelMode");
+            if (CGamePanel* panel = GetGamePanel()) panel->SetPanelMode(a.par1, a.par2);
             break;
         default: break;
         }
@@ -135,7 +135,7 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
                        g_profile.diaryPages.end()) {
                 g_profile.diaryPages.push_back(a.par1);
                 g_profile.diaryPage = static_cast<int32_t>(g_profile.diaryPages.size());
-                if (g_gamePanel) LogNotBuilt(L"CGamePanel::StartDiaryEffect");
+                if (CGamePanel* panel = GetGamePanel()) panel->StartDiaryEffect(a.par_i1 == 0 ? 1 : 0);
             }
         } else if (a.verb == kOpen && a.kind == kMapLevel) {
             auto& list = g_profile.mapLocations;
@@ -145,7 +145,9 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
     case kDelete:
         if (a.kind == kSimple) episode(L"CBaseEpisod::DeleteSimpleTask");
         else if (a.kind == kComplex) episode(L"CBaseEpisod::DeleteComplexTask");
-        else if (a.kind == kPredmet && g_gamePanel) LogNotBuilt(L"CGamePanel::RemoveItem");
+        else if (a.kind == kPredmet) {
+            if (CGamePanel* panel = GetGamePanel()) panel->RemoveItem(a.par1.c_str());
+        }
         break;
     case kAdd:
         switch (a.kind) {
@@ -265,13 +267,12 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
         }
         break;
     case kCursor:
-        if (!g_gamePanel) break;
-        if (a.kind == kPredmet && kvrcore::EqualsNoCase(a.par1, L"Clear")) {
-            if (CGamePanel* panel = GetGamePanel()) panel->ReleaseCursorItem(a.par_i1);
+        if (CGamePanel* panel = GetGamePanel()) {
+            if (a.kind == kPredmet && kvrcore::EqualsNoCase(a.par1, L"Clear")) panel->ReleaseCursorItem(a.par_i1);
+            else if (a.kind == kSetType) panel->SetCursorByAction(a.par1.c_str(), nullptr, nullptr);
+            else if (a.kind == kSetPredmet && a.par1.empty()) panel->ReleaseCursorItem(a.par_i1);
+            else if (a.kind == kSetPredmet) panel->TakeItemToCursor(a.par1.c_str(), nullptr);
         }
-        else if (a.kind == kSetType) LogNotBuilt(L"CGamePanel::SetCursorByAction");
-        else if (a.kind == kSetPredmet)
-            LogNotBuilt(a.par1.empty() ? L"CGamePanel::ReleaseCursorItem" : L"CGamePanel::TakeItemToCursor");
         break;
     default: break;
     }

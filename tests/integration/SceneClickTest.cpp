@@ -89,6 +89,8 @@ protected:
         scene->FindComplexList(L"hog", vase);
         g_logicSave.SetPieceList(L"hog", vase);
         scene->Init(&episode, nullptr);
+        // A later visit: the first one's intro dialog and camera move are the subject of SceneModes.
+        while (g_logicSave.IsCounterBPositive(L"Back_S1.xml")) g_logicSave.DecCounterB(L"Back_S1.xml");
         Enter();
         for (auto [kind, name] : {std::pair{L"find", L"Key"}, std::pair{L"find", L"Coins"},
                                   std::pair{L"free", L"Candle"}, std::pair{L"push", L"Key"},
@@ -156,6 +158,7 @@ TEST_F(SceneClick, TheKeyIsTakenSavedAndShownInTheItemWindow) {
 }
 
 TEST_F(SceneClick, ThePictureAnswersAndTheCoinsRefuseTheFirstClick) {
+    scene->lists.clear(); // the entry's own "a_back_start"
     Frame(280, 190, true);
     EXPECT_EQ(scene->lists, (Log{L"mc_TS_Picture", L"mc_empty"}));
     EXPECT_EQ(Entry(L"S_Picture").pickState, 1) << "its list answers 0: never taken";

@@ -216,3 +216,64 @@ TEST(BackBeforeInit, QueriesAndStopsDoNotNeedAStartedScene) {
     back.FinishAll();
     EXPECT_TRUE(back.IsIdle());
 }
+
+// The script's panel cells reach the game panel with the action's parameters; without a panel they do nothing.
+TEST_F(BackModeFrames, PanelCellsReachThePanel) {
+    class CCellPanel : public CModePanel {
+    public:
+        void SetPanelMode(const std::wstring& kind, const std::wstring& name) override {
+            calls.push_back(L"mode " + kind + L" " + name);
+        }
+        void RemoveItem(const wchar_t* name) override { calls.push_back(std::wstring(L"remove ") + name); }
+        void SetCursorByAction(const wchar_t* word, kvrgame::CBaseGeometryObject*,
+                               kvrgame::CBaseGeometryObject*) override {
+            calls.push_back(std::wstring(L"cursor ") + word);
+        }
+        void TakeItemToCursor(const wchar_t* name, kvrgame::CBaseGeometryObject*) override {
+            calls.push_back(std::wstring(L"take ") + name);
+        }
+        void StartDiaryEffect(int withSound) override { calls.push_back(L"diary " + std::to_wstring(withSound)); }
+        bool IsCursorEmpty() override { return held.empty(); }
+        bool IsCursorItem(const wchar_t* name) override { return held == name; }
+        std::wstring held;
+    };
+    constexpr int kOpen = 1, kDelete = 3, kCursor = 5, kSetType = 23, kSetPredmet = 24, kGamePanel = 31, kPage = 34;
+    auto owned = std::make_unique<CCellPanel>();
+    CCellPanel* panel = owned.get();
+    g_gamePanel = std::move(owned);
+    const std::vector<std::wstring> pages = g_profile.diaryPages;
+
+    back.RunAction(Action(kVisible, kGamePanel, L"hog", L"t_list"), 0);
+    back.RunAction(Action(kDelete, kPredmet, L"Key"), 0);
+    back.RunAction(Action(kCursor, kSetType, L"lupa"), 0);
+    back.RunAction(Action(kCursor, kSetPredmet, L"Coins"), 0);
+    SActionInfo drop = Action(kCursor, kSetPredmet, L"");
+    drop.par_i1 = 1;
+    back.RunAction(drop, 0);
+    SActionInfo page = Action(kOpen, kPage, L"p_cells");
+    back.RunAction(page, 0);
+    page.par1 = L"p_cells2";
+    page.par_i1 = 1;
+    back.RunAction(page, 0);
+    EXPECT_EQ(panel->calls, (std::vector<std::wstring>{L"mode hog t_list", L"remove Key", L"cursor lupa",
+                                                       L"take Coins", L"release 1", L"diary 1", L"diary 0"}));
+
+    // The held-item condition (condition 9 on kind 5) asks the panel: empty (or "Empty") and a named item.
+    SNamedActionList list;
+    SConditionInfo probe;
+    probe.condition = 9;
+    probe.kind = 5;
+    probe.par1 = L"Empty";
+    EXPECT_TRUE(back.CheckCondition(probe, list));
+    panel->held = L"Coins";
+    EXPECT_FALSE(back.CheckCondition(probe, list));
+    probe.par1 = L"Coins";
+    EXPECT_TRUE(back.CheckCondition(probe, list));
+    probe.par1 = L"Key";
+    EXPECT_FALSE(back.CheckCondition(probe, list));
+
+    g_gamePanel.reset();
+    back.RunAction(Action(kDelete, kPredmet, L"Key"), 0);
+    EXPECT_TRUE(back.CheckCondition(probe, list)) << "no panel: the condition holds";
+    g_profile.diaryPages = pages;
+}
