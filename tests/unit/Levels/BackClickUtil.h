@@ -10,27 +10,11 @@
 #include "KVRGame/Camera.h"
 #include "Logic/BaseEpisod.h"
 #include "unit/Levels/BackTestUtil.h"
+#include "unit/Levels/PanelDouble.h"
 
 namespace backtest {
 
 using CallList = std::vector<std::wstring>;
-
-// A game panel among the interface objects that has nothing to show.
-class CPanelDouble : public CGamePanel {
-public:
-    CPanelDouble() : CGamePanel(nullptr) {}
-    int LoadFromFile(const wchar_t*) override { return 1; }
-    long Update(float, kvrgame::CMouseCursor*) override { return 0; }
-    long Render() override { return 0; }
-    int GetVisible() override { return 1; }
-    void Show(int) override {}
-    long ReInit() override { return 0; }
-    kvrgame::CStaticObject3D* GetAlphaEkran2() override { return nullptr; }
-    kvrgame::CStaticObject3D* GetAlphaEkran3() override { return nullptr; }
-    kvrgame::CStaticObject3D* GetAlphaEkran4() override { return nullptr; }
-    kvrgame::CStaticObject3D* GetDirka() override { return nullptr; }
-    void SetComplexHog(const wchar_t*) override {}
-};
 
 // The interface camera as the game sets it up: the window point (512, 384) is world (0, 0).
 inline std::unique_ptr<kvrgame::CCamera> MakeDesignCamera(kvrgame::CGameCore* core) {

@@ -11,23 +11,13 @@
 #include "MiniGame/BaseMiniGame.h"
 #include "ShellInterfaces.h"
 #include "unit/Levels/BackListUtil.h"
+#include "unit/Levels/PanelDouble.h"
 
 namespace backtest {
 
 // A game panel whose item window answers what the test sets.
-class CModePanel : public CGamePanel {
+class CModePanel : public CPanelDouble {
 public:
-    CModePanel() : CGamePanel(nullptr) {}
-    int LoadFromFile(const wchar_t*) override { return 1; }
-    long Update(float, kvrgame::CMouseCursor*) override { return 0; }
-    long Render() override { return 0; }
-    int GetVisible() override { return 1; }
-    void Show(int) override {}
-    long ReInit() override { return 0; }
-    kvrgame::CStaticObject3D* GetAlphaEkran2() override { return nullptr; }
-    kvrgame::CStaticObject3D* GetAlphaEkran3() override { return nullptr; }
-    kvrgame::CStaticObject3D* GetAlphaEkran4() override { return nullptr; }
-    kvrgame::CStaticObject3D* GetDirka() override { return nullptr; }
     bool ShowPredmetMenu(const wchar_t* item) override {
         calls.push_back(std::wstring(L"show ") + item);
         return showAnswer;
