@@ -2,6 +2,7 @@
 // (7) and the tutorial hint (13); and the scene's per-frame order.
 #include "Game.h"
 #include "Interface/GamePanel.h"
+#include "Interface/HintMenu.h"
 #include "KVRCore/InputSystem.h"
 #include "KVRGame/DialogManager.h"
 #include "Levels/BaseBack.h"
@@ -116,19 +117,33 @@ int CBaseBack::OnHint(const wchar_t* name) {
 }
 
 int CBaseBack::OnHintEnd(const wchar_t*) {
-    if (GetActiveMode() == 13) FinishMode(0);
+    if (GetActiveMode() == 13) {
+        if (hintBox && hintBox->IsChecked()) g_profile.tutorialHintsOn = 0;
+        FinishMode(0);
+    }
+    if (hintBox) hintBox->Close(1, 0.0f);
     return 1;
 }
 
-void CBaseBack::UpdateHintMode(float, kvrgame::CMouseCursor*) {
-    if (GetActiveMode() == 13) OnHintEnd(hintObjectName.c_str());
+// Mode 13: the tutorial hint's box runs until it closes; outside the mode the box is still updated.
+void CBaseBack::UpdateHintMode(float dt, kvrgame::CMouseCursor* cursor) {
+    if (GetActiveMode() != 13) {
+        if (hintBox) hintBox->Update(dt, cursor);
+        return;
+    }
+    if (hintBox && !(hintBox->Update(dt, cursor) & 0x80)) return;
+    OnHintEnd(hintObjectName.c_str());
 }
 
 void CBaseBack::CloseHintMode() {
-    if (GetActiveMode() == 13) OnHintEnd(hintObjectName.c_str());
+    if (GetActiveMode() != 13) return;
+    if (hintBox) hintBox->Close(1, 0.0f);
+    OnHintEnd(hintObjectName.c_str());
 }
 
-void CBaseBack::RenderHintMode() {}
+void CBaseBack::RenderHintMode() {
+    if (GetActiveMode() == 13 && hintBox) hintBox->Render();
+}
 
 // ---- the scene's own per-frame steps, in the order a level runs them
 

@@ -1,5 +1,6 @@
 // The front modes at work: the mini-game frame, the item window, the dialog, the hint, and the order of
 // the scene's per-frame steps.
+#include "Interface/HintMenu.h"
 #include "KVRGame/DialogManager.h"
 #include "Logic/LogicGlobals.h"
 #include "unit/Levels/BackModeUtil.h"
@@ -189,6 +190,23 @@ TEST_F(BackModeFrames, HintModeWithoutABoxEndsOnItsFirstUpdate) {
     back.UpdateHintMode(0.1f, nullptr);
     EXPECT_TRUE(back.IsIdle());
     EXPECT_TRUE(back.hintObjectName.empty());
+}
+
+TEST_F(BackModeFrames, HintModeEndsWhenItsBoxReportsClosed) {
+    // A box with nothing queued reports closed (0x80) at every update; a ticked box is not asked then.
+    CHintMenu box(env.core.get());
+    back.hintBox = &box;
+    const int32_t hintsOn = g_profile.tutorialHintsOn;
+    back.OnHint(L"hint_key");
+    back.RenderHintMode();
+    back.UpdateHintMode(0.1f, nullptr);
+    EXPECT_TRUE(back.IsIdle());
+    EXPECT_EQ(g_profile.tutorialHintsOn, hintsOn) << "no check box: tutorial hints stay as they were";
+    back.OnHint(L"hint_key");
+    back.CloseHintMode();
+    EXPECT_TRUE(back.IsIdle());
+    back.UpdateHintMode(0.1f, nullptr); // outside the mode the box is still updated
+    back.hintBox = nullptr;
 }
 
 TEST(ScreenRect, SizeFollowsTheBoundsAndACopyWorksItOutAgain) {
