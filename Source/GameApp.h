@@ -58,6 +58,8 @@ public:
     // True when this start found the program already running and handed over to it (not a failure).
     bool HandedOver() const { return handedOver; }
     kvrcore::CFramePacer& GetFramePacer() { return pacer; }
+    // The clock the frame loop takes its step times from (tests give a scripted one).
+    void SetFrameClock(kvrcore::CTimer::Clock clock) { timer = kvrcore::CTimer(std::move(clock)); }
 
     // Carries out g_deviceRequest (between frames); false when the loop must end.
     bool CarryOutDeviceRequest();

@@ -157,6 +157,8 @@ protected:
         auto app = std::make_unique<CGameApp>();
         if (app->Init(L"game.ini") != 1 || app->InitGame() != 1) return nullptr;
         g_startup = 0;
+        // Every frame steps the game by 1/30 s, however long it takes to draw.
+        app->SetFrameClock([t = 0.0]() mutable { return t += 1.0 / 30.0; });
         return app;
     }
     static void Run(std::unique_ptr<CGameApp> app) {
