@@ -147,19 +147,9 @@ int CInterfaceBack::LoadAnimObjects(const wchar_t* animFile, const wchar_t* mode
         e.object = nullptr;
         TiXmlElement* properties = kvrxml::FirstChildElementUpper(o, "Properties");
         if (!properties) continue;
-        const SEffectRow* row = IsKnownInMenu(type) ? FindEffectRow(type) : nullptr;
-        if (!row) {
-            KVR_LOG_WARNING(L"Unknown effect object type %s. NameObj = %s", type.c_str(), nameObj.c_str());
-            continue;
-        }
-        if (kvrcore::EqualsNoCase(row->type, L"ROTATE")) {
-            if (kvrxml::HasAttr(properties, "Speed")) e.rotationSpeed = kvrxml::AttrFloat(properties, "Speed");
-            continue;
-        }
-        if (!row->create) {
-            KVR_LOG_WARNING(L"Effect object type %s is not built yet. NameObj = %s", type.c_str(), nameObj.c_str());
-            continue;
-        }
+        const SEffectRow* row = FindCreatingRow(IsKnownInMenu(type) ? FindEffectRow(type) : nullptr, type, nameObj,
+                                                properties, e.rotationSpeed);
+        if (!row) continue;
         kvrgame::CBaseGeometryObject* object = row->create(m_core);
         e.object = object;
         if (!(row->flags & ROW_KEEP_STATIC)) e.ownModel = 0;

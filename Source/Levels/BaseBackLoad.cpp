@@ -372,22 +372,28 @@ int CBaseBack::LoadAnimObjects(const wchar_t* animFile, const wchar_t*) {
     return 1;
 }
 
-void CBaseBack::CreateEffectObject(int index, const std::wstring& type, const std::wstring& nameObj,
-                                   TiXmlElement* properties) {
-    SBackRenderObject& e = entries[static_cast<size_t>(index)];
-    const SEffectRow* row = FindEffectRow(type);
+const SEffectRow* FindCreatingRow(const SEffectRow* row, const std::wstring& type, const std::wstring& nameObj,
+                                  const TiXmlElement* properties, float& rotationSpeed) {
     if (!row) {
         KVR_LOG_WARNING(L"Unknown effect object type %s. NameObj = %s", type.c_str(), nameObj.c_str());
-        return;
+        return nullptr;
     }
     if (kvrcore::EqualsNoCase(row->type, L"ROTATE")) {
-        if (kvrxml::HasAttr(properties, "Speed")) e.rotationSpeed = kvrxml::AttrFloat(properties, "Speed");
-        return;
+        if (kvrxml::HasAttr(properties, "Speed")) rotationSpeed = kvrxml::AttrFloat(properties, "Speed");
+        return nullptr;
     }
     if (!row->create) {
         KVR_LOG_WARNING(L"Effect object type %s is not built yet. NameObj = %s", type.c_str(), nameObj.c_str());
-        return;
+        return nullptr;
     }
+    return row;
+}
+
+void CBaseBack::CreateEffectObject(int index, const std::wstring& type, const std::wstring& nameObj,
+                                   TiXmlElement* properties) {
+    SBackRenderObject& e = entries[static_cast<size_t>(index)];
+    const SEffectRow* row = FindCreatingRow(FindEffectRow(type), type, nameObj, properties, e.rotationSpeed);
+    if (!row) return;
     std::unique_ptr<kvrgame::CBaseGeometryObject> object(row->create(m_core));
     if (!(row->flags & ROW_KEEP_STATIC)) e.staticModel = 0;
     if (auto* effect = dynamic_cast<Sparkwork::CParticleEffect*>(object.get())) {

@@ -6,6 +6,8 @@
 
 #include "KVRCore/WideFormat.h"
 
+class TiXmlElement;
+
 namespace kvrgame {
 class CBaseGeometryObject;
 class CGameCore;
@@ -30,3 +32,8 @@ struct SEffectRow {
 
 // The row of a type name (aliases taken, case ignored); null for an unknown name.
 const SEffectRow* FindEffectRow(const std::wstring& type);
+
+// The row that creates an object for the type, or null: an unknown type (row null) and a class not built yet are
+// logged with the object's name; ROTATE creates nothing and gives its "Speed" to rotationSpeed.
+const SEffectRow* FindCreatingRow(const SEffectRow* row, const std::wstring& type, const std::wstring& nameObj,
+                                  const TiXmlElement* properties, float& rotationSpeed);

@@ -320,7 +320,7 @@ TEST_F(BackScript, RoutingByBackAndRegion) {
     back.RunAction(a, 0);
     // The region form goes to the parent scene, and this scene has none.
     EXPECT_TRUE(Enabled(L"S_A"));
-    // Visible × Obj names its back in par3: without an owner nothing happens.
+    // A <Visible Type="Obj"> action names its back in par3: without an owner nothing happens.
     a = Show(L"S_A", 0);
     a.par3 = L"Back_5.xml";
     back.RunAction(a, 0);
@@ -331,7 +331,7 @@ TEST_F(BackScript, RoutingByBackAndRegion) {
     back.RunAction(a, 0);
     EXPECT_FALSE(Enabled(L"S_A"));
     EXPECT_TRUE(back.CheckCondition(Cond(kNoVisible, kObj, L"S_A"), l));
-    // Visible × ObjTri: par2 names a back, which needs an owner.
+    // A <Visible Type="ObjTri"> action: par2 names a back, which needs an owner.
     a = Act(L"T_A", 0, kObjTri);
     a.par2 = L"Back_5.xml";
     back.SetTriangleVisible(L"T_A", 1);

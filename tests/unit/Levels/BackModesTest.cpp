@@ -12,7 +12,7 @@ protected:
         CBackTest::SetUp();
         for (const wchar_t* n : {L"P", L"Q", L"end_d1"}) back.List(n);
     }
-    // Run × Pause (name, milliseconds) or Visible × Dialog (name, darkening).
+    // A <Run Type="Pause"> (name, milliseconds) or a <Visible Type="Dialog"> (name, darkening) action.
     void Queue(int verb, int kind, const wchar_t* name, int value) {
         SActionInfo a;
         a.verb = verb;

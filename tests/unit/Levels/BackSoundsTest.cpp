@@ -211,7 +211,7 @@ TEST_F(BackSounds, VisibleMaskTouchesEveryNumberedObject) {
     a.par_i4 = 3;
     back.RunAction(a, 0);
     for (int i : {3, 4, 5}) EXPECT_EQ(back.entries[static_cast<size_t>(i)].enabled, 0) << i;
-    // Visible × Obj with an alpha specification and no back or region fades this scene's object in.
+    // A <Visible Type="Obj"> action with an alpha word and no back or region fades this scene's object in.
     SActionInfo v = Action(kVisible, kObj, L"S_1", L"alpha+");
     v.par_i1 = 1;
     back.RunAction(v, 0);
