@@ -31,6 +31,8 @@ public:
     ~CLoadProgress();
     CLoadProgress(const CLoadProgress&) = delete;
     CLoadProgress& operator=(const CLoadProgress&) = delete;
+    // Replaces the step timer's clock (tests of a running start-up).
+    void SetClock(kvrcore::CTimer::Clock clock) { timer = kvrcore::CTimer(std::move(clock)); }
 
     // 1, or 0 when a loading-screen model is missing.
     int Init(kvrgame::CGameCore* core);

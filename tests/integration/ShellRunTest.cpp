@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/InputSystem.h"
@@ -16,6 +13,7 @@
 #include "KVRCore/WindowSystem.h"
 #include "KVRGame/GameCore.h"
 #include "LoadProgress.h"
+#include "ProgressTracker.h"
 #include "Logo.h"
 #include "SampleRun.h"
 #include "WinMain.h"
@@ -35,7 +33,16 @@ protected:
         ASSERT_FALSE(profileBytes.empty());
     }
 
+    // The loading screen and its progress tracker read a test clock that only the test advances.
+    void UseTestClock() {
+        g_loadProgress->SetClock([this] { return now; });
+        auto* tracker = new CProgressTracker([this] { return now; });
+        tracker->Init();
+        g_loadProgress->SetTracker(tracker);
+    }
+
     std::string profileBytes;
+    double now = 0.0;
 };
 
 // Counts the distinct colours of a frame.
@@ -126,8 +133,10 @@ TEST_F(ShellRun, LoadingScreenShowsTheLogoAndThenTheBar) {
     ASSERT_NE(g_loadProgress, nullptr);
     ASSERT_NE(g_loadProgress->GetLogo(), nullptr);
 
+    // The loading screen's clock advances 0.1 s a step, however long a step takes to draw.
+    UseTestClock();
     auto step = [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        now += 0.1;
         g_loadProgress->Update(0);
     };
     auto click = [&] {
@@ -187,23 +196,14 @@ TEST_F(ShellRun, FrameLoopRunsUntilTheWindowIsClosed) {
             };
         }
     };
-    // Should the menu never come, the window is closed after a while all the same.
-    std::atomic<bool> ended{false};
-    std::thread closer([&] {
-        for (int i = 0; i < 600 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!ended) window->PostClose();
+    // Every frame steps the game by 1/30 s however long it takes to draw; should the menu never come, the
+    // window is closed after 3000 frames all the same.
+    UseTestClock();
+    app->SetFrameClock([this, window, n = 0]() mutable {
+        if (++n == 3000) window->PostClose();
+        return now += 1.0 / 30.0;
     });
-    struct SEnd {
-        std::atomic<bool>& ended;
-        std::thread& closer;
-        ~SEnd() {
-            ended = true;
-            if (closer.joinable()) closer.join();
-        }
-    } endGuard{ended, closer};
     int quit = app->Run();
-    ended = true;
-    closer.join();
     frames = app->GetFrameCount();
     app->ReleaseGame();
     app->Release();
