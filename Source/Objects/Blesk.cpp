@@ -17,6 +17,13 @@ float Lerp(float a, float b, float f) {
     return (1.0f - f) * a + f * b;
 }
 
+// Alpha and scale blended by the share of the phase gone (all of it for a phase of no length).
+void BlendAlphaScale(CBlesk::SGlint& g) {
+    const float f = g.duration > 0.0f ? g.timer / g.duration : 1.0f;
+    g.alpha = Lerp(g.alphaFrom, g.alphaTo, f);
+    g.scale = Lerp(g.scaleFrom, g.scaleTo, f);
+}
+
 // Reads the time and speed ranges of a Begin, Center or End element.
 void ReadPhase(const TiXmlElement* e, CBlesk::SRange& time, CBlesk::SRange& speed) {
     time.min = std::max(kvrxml::AttrFloat(e, "MinTime", time.min), 0.0f);
@@ -123,24 +130,9 @@ bool CBlesk::ReadSettings(const TiXmlElement* properties) {
 
 long CBlesk::Load(TiXmlElement* properties, const wchar_t* sceneFile, unsigned long flags) {
     Release(0);
-    if (!m_render) {
-        KVR_LOG_ERROR(L"%s", effects::kNullRender);
-        return E_FAIL;
-    }
-    if (!properties) {
-        KVR_LOG_ERROR(L"%s", effects::kNullXml);
-        return E_FAIL;
-    }
-    std::wstring nameModel;
-    if (!kvrxml::AttrW(properties, "NameModel", nameModel)) {
-        KVR_LOG_ERROR(L"No find attribute  NameModel");
-        return E_FAIL;
-    }
-    const std::wstring file = effects::FileOr(properties, "NameFile", sceneFile);
-    if (m_render->LoadMesh(file.c_str(), m_mesh, nameModel.c_str(), flags, 0) < 0) {
-        KVR_LOG_ERROR(L"Load blesk model.");
-        return 0;
-    }
+    if (const long mesh = effects::LoadEffectMesh(m_render, properties, sceneFile, flags, m_mesh, L"Load blesk model.");
+        mesh <= 0)
+        return mesh;
     std::wstring namePoint, nameModelPoint;
     if (!kvrxml::AttrW(properties, "NamePoint", namePoint)) {
         KVR_LOG_ERROR(L"No find attribute  NamePoint");
@@ -236,11 +228,7 @@ void CBlesk::Step(SGlint& g, float dt) {
                 g.spin = Lerp(g.spinFrom, g.spinTo, 1.0f - (g.duration - g.timer) / (0.1f * g.duration));
             }
         }
-        if (g.state != STATE_CENTER) {
-            const float f = g.duration > 0.0f ? g.timer / g.duration : 1.0f;
-            g.alpha = Lerp(g.alphaFrom, g.alphaTo, f);
-            g.scale = Lerp(g.scaleFrom, g.scaleTo, f);
-        }
+        if (g.state != STATE_CENTER) BlendAlphaScale(g);
         break;
     case STATE_BEGIN_TAIL:
         g.timer += dt;
@@ -283,11 +271,7 @@ void CBlesk::Step(SGlint& g, float dt) {
         } else {
             g.spin = Lerp(g.spinFrom, g.spinTo, g.timer / (0.1f * g.duration));
         }
-        if (g.state != STATE_START) {
-            const float f = g.duration > 0.0f ? g.timer / g.duration : 1.0f;
-            g.alpha = Lerp(g.alphaFrom, g.alphaTo, f);
-            g.scale = Lerp(g.scaleFrom, g.scaleTo, f);
-        }
+        if (g.state != STATE_START) BlendAlphaScale(g);
         break;
     case STATE_END:
         g.timer += dt;
@@ -296,8 +280,7 @@ void CBlesk::Step(SGlint& g, float dt) {
             g.alpha = m_baseAlpha;
             g.scale = g.scaleTo;
         } else {
-            g.alpha = Lerp(g.alphaFrom, g.alphaTo, g.timer / g.duration);
-            g.scale = Lerp(g.scaleFrom, g.scaleTo, g.timer / g.duration);
+            BlendAlphaScale(g);
         }
         break;
     default: g.state = STATE_START; break;

@@ -84,24 +84,9 @@ void CLampa::SetRender2D(int render2D) {
 
 long CLampa::Load(TiXmlElement* properties, const wchar_t* sceneFile, unsigned long flags) {
     Release(0);
-    if (!m_render) {
-        KVR_LOG_ERROR(L"%s", effects::kNullRender);
-        return E_FAIL;
-    }
-    if (!properties) {
-        KVR_LOG_ERROR(L"%s", effects::kNullXml);
-        return E_FAIL;
-    }
-    std::wstring nameModel;
-    if (!kvrxml::AttrW(properties, "NameModel", nameModel)) {
-        KVR_LOG_ERROR(L"No find attribute  NameModel");
-        return E_FAIL;
-    }
-    const std::wstring file = effects::FileOr(properties, "NameFile", sceneFile);
-    if (m_render->LoadMesh(file.c_str(), m_mesh, nameModel.c_str(), flags, 0) < 0) {
-        KVR_LOG_ERROR(L"Load lampa model.");
-        return 0;
-    }
+    if (const long mesh = effects::LoadEffectMesh(m_render, properties, sceneFile, flags, m_mesh, L"Load lampa model.");
+        mesh <= 0)
+        return mesh;
     m_tVisible = kvrxml::AttrInt(properties, "TVisible", m_tVisible);
     m_timeVis = kvrxml::AttrFloat(properties, "TimeVis", m_timeVis);
     m_timeUnVis = kvrxml::AttrFloat(properties, "TimeUnVis", m_timeUnVis);

@@ -57,24 +57,9 @@ void CLuchiPil::SetAlpha(float alpha) {
 
 long CLuchiPil::Load(TiXmlElement* properties, const wchar_t* sceneFile, unsigned long flags) {
     Release(0);
-    if (!m_render) {
-        KVR_LOG_ERROR(L"%s", effects::kNullRender);
-        return E_FAIL;
-    }
-    if (!properties) {
-        KVR_LOG_ERROR(L"%s", effects::kNullXml);
-        return E_FAIL;
-    }
-    std::wstring nameModel;
-    if (!kvrxml::AttrW(properties, "NameModel", nameModel)) {
-        KVR_LOG_ERROR(L"No find attribute  NameModel");
-        return E_FAIL;
-    }
-    const std::wstring file = effects::FileOr(properties, "NameFile", sceneFile);
-    if (m_render->LoadMesh(file.c_str(), m_mesh, nameModel.c_str(), flags, 0) < 0) {
-        KVR_LOG_ERROR(L"Load luchi model.");
-        return 0;
-    }
+    if (const long mesh = effects::LoadEffectMesh(m_render, properties, sceneFile, flags, m_mesh, L"Load luchi model.");
+        mesh <= 0)
+        return mesh;
     std::wstring texture;
     if (kvrxml::AttrW(properties, "TexturePil", texture))
         m_render->LoadTexture(texture.c_str(), m_dust, (flags & kvrcore::LOAD_TEXTURES) != 0, false);
