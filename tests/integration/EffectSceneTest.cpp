@@ -215,6 +215,18 @@ TEST_F(EffectScene, LightLightningAndWaterSurfaceObjects) {
     EXPECT_NEAR(sky->GetU(), 0.05f, 1e-4f);
     EXPECT_GT(bliki->GetLiveCount(), 0);
     EXPECT_GT(reflection->GetRewrites(), 100);
+
+    // Releasing L lets a flash (and its thunder) go in that frame.
+    kvrcore::CInputSystem* input = env.core->GetInput();
+    Frames(*back, 1);
+    ASSERT_GT(storm->GetTimer(), 0.0f);
+    input->InjectKey(0x26, true);
+    input->Update();
+    input->InjectKey(0x26, false);
+    input->Update();
+    Frames(*back, 1);
+    EXPECT_EQ(storm->GetTimer(), 0.0f);
+    input->Update();
     for (const auto& r : log.Records())
         EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
     EXPECT_EQ(back->UnLoad(3), 1);
