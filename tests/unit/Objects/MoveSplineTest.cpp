@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "KVRCore/Random.h"
-#include "ObjectsEnv.h"
+#include "LightFixtures.h"
 #include "Objects/ROMoveSpline.h"
 
 using namespace fxtest;
@@ -15,15 +15,7 @@ void AddSpider() {
     std::vector<kvrcore::SModelData> models;
     for (const wchar_t* name : {L"S01", L"S02", L"S03", L"S"}) models.push_back(QuadModel(name, -1, -1, 1, 1));
     ASSERT_TRUE(AddModels(L"spider.KVRM", std::move(models)));
-    auto path = [](const wchar_t* name, std::vector<Vec3f> points) {
-        kvrcore::SModelData m;
-        m.name = name;
-        kvrcore::SModelPart p;
-        p.points = true;
-        for (const Vec3f& v : points) p.vertices.push_back({v.x, v.y, v.z, 0xFFFFFFFF, 0, 0});
-        m.parts.push_back(p);
-        return m;
-    };
+    const auto path = PointModel;
     ASSERT_TRUE(AddModels(L"spider.KVRP",
                           {path(L"S", {{0, 0, 0}, {10, 10, 0}, {20, 20, 0}, {30, 30, 0}}),
                            path(L"Flat", {{0, 5, 0}, {10, 5, 0}, {20, 5, 0}}),
