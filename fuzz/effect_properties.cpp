@@ -15,9 +15,39 @@
 #include "Objects/ROModelAnimatoinList.h"
 #include "Xml/XmlUtil.h"
 
+#include "LightFuzzEnv.h"
+#include "Objects/Blesk.h"
+#include "Objects/Lampa.h"
+#include "Objects/LuchiPil.h"
+#include "Objects/MolniiElektr.h"
+#include "Objects/ROBliki.h"
+#include "Objects/ROLuchi.h"
+#include "Objects/ROMolnia.h"
+#include "Objects/ROMoveSpline.h"
+#include "Objects/ROMoveTexture.h"
+#include "Objects/ROOtragenie.h"
+
 namespace {
 
+// Kinds from 128: the light, lightning, water-surface and spline classes.
+std::unique_ptr<kvrgame::CBaseGeometryObject> MakeLight(int kind, kvrgame::CGameCore* core) {
+    fuzzfx::AddLightModels();
+    switch (kind % 10) {
+    case 0: return std::make_unique<CROMoveTexture>(core);
+    case 1: return std::make_unique<CMolniiElektr>(core);
+    case 2: return std::make_unique<CROMolnia>(core);
+    case 3: return std::make_unique<CBlesk>(core);
+    case 4: return std::make_unique<CROBliki>(core);
+    case 5: return std::make_unique<CLuchiPil>(core);
+    case 6: return std::make_unique<CROLuchi>(core);
+    case 7: return std::make_unique<CLampa>(core);
+    case 8: return std::make_unique<CROOtragenie>(core);
+    default: return std::make_unique<CROMoveSpline>(core);
+    }
+}
+
 std::unique_ptr<kvrgame::CBaseGeometryObject> Make(int kind, kvrgame::CGameCore* core) {
+    if (kind >= 128) return MakeLight(kind - 128, core);
     switch (kind % 7) {
     case 0: return std::make_unique<CMaxAnim>(core);
     case 1: return std::make_unique<CAnimObject3D>(core);
@@ -42,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto* l = dynamic_cast<CROModelAnimatoinList*>(o.get())) l->PlayClick();
     if (auto* l = dynamic_cast<CROAnimModelLoop*>(o.get())) l->Play(1);
     if (auto* m = dynamic_cast<CMorfing*>(o.get())) m->StartMorph();
+    if (auto* t = dynamic_cast<CROMoveTexture*>(o.get())) t->Play(1);
+    if (auto* m = dynamic_cast<CMolniiElektr*>(o.get())) m->HideAll(true);
+    if (auto* s = dynamic_cast<CROMoveSpline*>(o.get())) s->RestartMove();
     fuzzfx::Drive(*o);
     return 0;
 }

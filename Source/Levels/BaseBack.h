@@ -41,6 +41,7 @@ class CMaxAnim;
 class CAnimObject3D;
 class CROAnimModelLoop;
 class CROModelAnimatoinList;
+class CROMoveTexture;
 
 // The developer view in which scenes draw only their pickable objects (0 at start, toggled by "hide").
 extern int g_hideFlag;
@@ -370,6 +371,7 @@ public:
     CAnimObject3D* GetAnimObject3D(const wchar_t* name);
     CROAnimModelLoop* GetAnimModelLoop(const wchar_t* name);
     CROModelAnimatoinList* GetModelAnimatoinList(const wchar_t* name);
+    CROMoveTexture* GetMoveTexture(const wchar_t* name);
     // Run and Stop cells of the effect objects, par1 naming the object.
     void RunMaxAnim(const SActionInfo& action);
     void StopMaxAnim(const SActionInfo& action);
@@ -378,6 +380,8 @@ public:
     void RunAnimModelLoop(const SActionInfo& action);
     void StopAnimModelLoop(const SActionInfo& action);
     void RunAnimationList(const SActionInfo& action);
+    void RunMoveTexture(const SActionInfo& action);
+    void StopMoveTexture(const SActionInfo& action);
     // The player takes a ghost object: its morph starts and the panel counts it.
     void StopMorf(const SActionInfo& action);
 

@@ -9,6 +9,7 @@
 #include "Objects/Morfing.h"
 #include "Objects/ROAnimModelLoop.h"
 #include "Objects/ROModelAnimatoinList.h"
+#include "Objects/ROMoveTexture.h"
 #include "KVRCore/DebugLog.h"
 
 void CBaseBack::RunMaxAnim(const SActionInfo& a) {
@@ -55,6 +56,14 @@ void CBaseBack::StopAnimModelLoop(const SActionInfo& a) {
 
 void CBaseBack::RunAnimationList(const SActionInfo& a) {
     if (CROModelAnimatoinList* list = GetModelAnimatoinList(a.par1.c_str())) list->PlayClick();
+}
+
+void CBaseBack::RunMoveTexture(const SActionInfo& a) {
+    if (CROMoveTexture* texture = GetMoveTexture(a.par1.c_str())) texture->Play(a.par_i1);
+}
+
+void CBaseBack::StopMoveTexture(const SActionInfo& a) {
+    if (CROMoveTexture* texture = GetMoveTexture(a.par1.c_str())) texture->Stop(a.par_i1);
 }
 
 void CBaseBack::StopMorf(const SActionInfo& a) {

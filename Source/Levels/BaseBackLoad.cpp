@@ -30,6 +30,16 @@
 #include "Sparkwork/source/ParticleEffect.h"
 #include "Xml/XmlUtil.h"
 
+#include "Objects/Blesk.h"
+#include "Objects/Lampa.h"
+#include "Objects/LuchiPil.h"
+#include "Objects/MolniiElektr.h"
+#include "Objects/ROBliki.h"
+#include "Objects/ROLuchi.h"
+#include "Objects/ROMolnia.h"
+#include "Objects/ROMoveTexture.h"
+#include "Objects/ROOtragenie.h"
+
 namespace {
 
 // Longest file name a logic file may give for its model files (the format's field holds 259 units).
@@ -292,6 +302,17 @@ template <class T> void ModelNames(kvrgame::CBaseGeometryObject* object, std::ve
 
 // In the order the names are compared; the first equal name wins.
 constexpr SEffectRow kEffectRows[] = {
+    // Scrolling textures, lightning, glints, rays, lamps and reflections.
+    {L"MOLNII_ELEKTR", Create<CMolniiElektr>, ROW_MODEL_LIST | ROW_KEEP_STATIC, L"Load object molnii elektr name = %s",
+     ModelNames<CMolniiElektr>},
+    {L"LUCHIPIL", Create<CLuchiPil>, 0, L"Load object luchi pil name = %s"},
+    {L"MOVE_TEXTURE", Create<CROMoveTexture>, 0, L"Load object move texture name = %s"},
+    {L"LAMPA", Create<CLampa>, ROW_RENDER2D, L"Load object lampa name = %s"},
+    {L"BLESK", Create<CBlesk>, 0, L"Load object blesk name = %s"},
+    {L"ROBLIKI", Create<CROBliki>, 0, L"Load object ROBliki name = %s"},
+    {L"LUCHI", Create<CROLuchi>, 0, L"Load object ROLuchi name = %s"},
+    {L"MOLNIA", Create<CROMolnia>, ROW_MODEL_LIST, L"Load object ROMolnia name = %s", ModelNames<CROMolnia>},
+    {L"OTRAGENIE", Create<CROOtragenie>, 0, L"Load object ROOtragenie name = %s"},
     {L"FIRE", nullptr, 0, L"Load object fire name = %s"},
     {L"DEREVO", nullptr, ROW_MODEL_LIST | ROW_KEEP_STATIC, L"Load object derevo name = %s"},
     {L"MOLNII_ELEKTR", nullptr, ROW_MODEL_LIST | ROW_KEEP_STATIC, L"Load object molnii elektr name = %s"},

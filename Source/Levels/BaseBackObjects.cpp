@@ -14,6 +14,7 @@
 #include "Objects/MaxAnim.h"
 #include "Objects/ROAnimModelLoop.h"
 #include "Objects/ROModelAnimatoinList.h"
+#include "Objects/ROMoveTexture.h"
 #include "Sparkwork/source/ParticleEffect.h"
 
 int CBaseBack::FindEntry(const wchar_t* name) const {
@@ -308,4 +309,8 @@ CROAnimModelLoop* CBaseBack::GetAnimModelLoop(const wchar_t* name) {
 
 CROModelAnimatoinList* CBaseBack::GetModelAnimatoinList(const wchar_t* name) {
     return TypedObject<CROModelAnimatoinList>(name);
+}
+
+CROMoveTexture* CBaseBack::GetMoveTexture(const wchar_t* name) {
+    return TypedObject<CROMoveTexture>(name);
 }

@@ -216,7 +216,7 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
             break;
         case kCameraMove: CameraMoveAction(a); break;
         case kPath: StartPathObject(p1, a.par2.c_str(), a.par_i1); break;
-        case kMoveTexture: LogNotBuilt(L"CBaseBack::GetMoveTexture"); break;
+        case kMoveTexture: RunMoveTexture(a); break;
         case kAnimModelLoop: RunAnimModelLoop(a); break;
         case kAnimation: RunAnimation(a); break;
         case kMaxAnim: RunMaxAnim(a); break;
@@ -251,7 +251,7 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
             }
             break;
         case kPath: StopPathObjects(p1, a.par_i1); break;
-        case kMoveTexture: LogNotBuilt(L"CBaseBack::GetMoveTexture"); break;
+        case kMoveTexture: StopMoveTexture(a); break;
         case kAnimModelLoop: StopAnimModelLoop(a); break;
         case kAnimation: StopAnimation(a); break;
         case kMaxAnim: StopMaxAnim(a); break;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "KVRCore/DebugLog.h"
 #include "KVRCore/Helpers.h"
+#include "KVRCore/RenderSystem.h"
 #include "Xml/XmlUtil.h"
 
 namespace effects {
@@ -21,6 +23,29 @@ kvrgame::CStaticObject3D* LoadStaticModel(kvrgame::CGameCore* core, const std::w
         return nullptr;
     }
     return model;
+}
+
+long LoadEffectMesh(kvrcore::CRenderSystem* render, const TiXmlElement* properties, const wchar_t* sceneFile,
+                    unsigned long flags, kvrcore::CMesh& mesh, const wchar_t* missingText) {
+    if (!render) {
+        KVR_LOG_ERROR(L"%s", kNullRender);
+        return E_FAIL;
+    }
+    if (!properties) {
+        KVR_LOG_ERROR(L"%s", kNullXml);
+        return E_FAIL;
+    }
+    std::wstring nameModel;
+    if (!kvrxml::AttrW(properties, "NameModel", nameModel)) {
+        KVR_LOG_ERROR(L"No find attribute  NameModel");
+        return E_FAIL;
+    }
+    const std::wstring file = FileOr(properties, "NameFile", sceneFile);
+    if (render->LoadMesh(file.c_str(), mesh, nameModel.c_str(), flags, 0) < 0) {
+        KVR_LOG_ERROR(L"%s", missingText);
+        return 0;
+    }
+    return 1;
 }
 
 std::wstring NumberedName(const std::wstring& base, int i) {

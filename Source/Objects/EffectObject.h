@@ -8,7 +8,12 @@
 
 #include <tinyxml.h>
 
+#include "KVRCore/Mesh.h"
 #include "KVRGame/StaticObject3D.h"
+
+namespace kvrcore {
+class CRenderSystem;
+}
 
 namespace effects {
 
@@ -23,6 +28,12 @@ std::wstring FileOr(const TiXmlElement* properties, const char* attribute, const
 // deleted and null comes back.
 kvrgame::CStaticObject3D* LoadStaticModel(kvrgame::CGameCore* core, const std::wstring& file,
                                           const std::wstring& name, unsigned long flags);
+
+// The start of a mesh-style load: without a render system, an element or `NameModel` it logs and answers
+// E_FAIL; a mesh of `NameModel` in `NameFile` (or the scene's file) that does not load is logged with
+// missingText and answers 0; a loaded mesh answers 1.
+long LoadEffectMesh(kvrcore::CRenderSystem* render, const TiXmlElement* properties, const wchar_t* sceneFile,
+                    unsigned long flags, kvrcore::CMesh& mesh, const wchar_t* missingText);
 
 // base + i written with at least two digits ("Candle" 3 -> "Candle03", 12 -> "Candle12").
 std::wstring NumberedName(const std::wstring& base, int i);

@@ -13,8 +13,11 @@
 
 namespace {
 
-float Reciprocal(float seconds) {
-    return std::isfinite(seconds) && seconds > 0.0f ? 1.0f / seconds : 0.0f;
+// Seconds stored as a rate; no time (or a broken one) takes the default with a warning.
+float Reciprocal(float seconds, float fallback, const wchar_t* name) {
+    if (std::isfinite(seconds) && seconds > 0.0f) return 1.0f / seconds;
+    KVR_LOG_WARNING(L"Move spline: %s %f is not a positive time; %f is used.", name, seconds, fallback);
+    return 1.0f / fallback;
 }
 
 float Random01() {
@@ -83,7 +86,11 @@ long CROMoveSpline::Load(TiXmlElement* properties, const wchar_t* sceneFile, uns
     const TiXmlElement* model = properties ? kvrxml::FirstChildElementUpper(properties, "Model") : nullptr;
     const TiXmlElement* move = properties ? kvrxml::FirstChildElementUpper(properties, "Move") : nullptr;
     std::wstring fileModel = sceneFile ? sceneFile : L"";
-    m_modelName = kvrxml::AttrW(model, "Model");
+    if (!kvrxml::AttrW(model, "Model", m_modelName)) {
+        // Without a model name there is nothing to draw or to walk.
+        KVR_LOG_WARNING(L"Move spline without a model name.");
+        return 1;
+    }
     kvrxml::AttrW(model, "FileModel", fileModel);
     std::wstring splineName = m_modelName;
     kvrxml::AttrW(model, "Spline", splineName);
@@ -91,9 +98,9 @@ long CROMoveSpline::Load(TiXmlElement* properties, const wchar_t* sceneFile, uns
     if (!fileSpline.empty()) fileSpline.back() = L'P';
     kvrxml::AttrW(model, "FileSpline", fileSpline);
     m_countKadr = std::clamp(kvrxml::AttrInt(model, "CountKadr", 1), 0, kMaxFrames);
-    m_animRate = Reciprocal(kvrxml::AttrFloat(model, "TimeAnim", 1.0f));
+    m_animRate = Reciprocal(kvrxml::AttrFloat(model, "TimeAnim", 1.0f), 1.0f, L"TimeAnim");
     m_alpha = kvrxml::AttrFloat(model, "Alpha", 1.0f);
-    m_moveRate = Reciprocal(kvrxml::AttrFloat(move, "TimeMove", 0.2f));
+    m_moveRate = Reciprocal(kvrxml::AttrFloat(move, "TimeMove", 0.2f), 0.2f, L"TimeMove");
     m_loop = kvrxml::AttrInt(move, "Loop", 0);
     m_rand = kvrxml::AttrInt(move, "Rand", 1);
     m_maxScale = kvrxml::AttrFloat(move, "MaxScale", 1.0f);
@@ -126,9 +133,10 @@ long CROMoveSpline::Load(TiXmlElement* properties, const wchar_t* sceneFile, uns
     }
     const int count = PointCount();
     if (count < 2) {
-        // A path needs a segment; the object then only runs its frame cycle.
+        // A path needs a segment: the object stands at its one point (if any) and only runs its frame cycle.
         KVR_LOG_WARNING(L"Move spline %s: the path %s has fewer than two points.", m_modelName.c_str(),
                         splineName.c_str());
+        if (count == 1) m_position = Point(0);
         delete m_path;
         m_path = nullptr;
         return 1;
@@ -217,7 +225,11 @@ long CROMoveSpline::Update(float dt, kvrgame::CMouseCursor*) {
         if (m_pauseLength > m_pauseTimer) return 0;
     }
     m_framePhase += dt * m_animRate;
-    while (m_framePhase > 1.0f) m_framePhase -= 1.0f;
+    if (m_framePhase > 1.0f) {
+        // As subtracting whole cycles would, also for a frame time no loop could count down.
+        m_framePhase = std::fmod(m_framePhase, 1.0f);
+        if (m_framePhase == 0.0f) m_framePhase = 1.0f;
+    }
     m_frame = std::clamp(static_cast<int>(static_cast<float>(m_countKadr) * m_framePhase - 0.001f), 0,
                          std::max(m_countKadr - 1, 0));
 
@@ -296,6 +308,7 @@ void CROMoveSpline::ResetToStart() {
 }
 
 void CROMoveSpline::RestartMove() {
+    if (!m_path) return;
     m_state = STATE_ONE_RUN;
     ResetToStart();
 }

@@ -24,6 +24,16 @@
 #include "Objects/ROAnimModelLoop.h"
 #include "Objects/ROAnimTextureLoop.h"
 #include "Objects/ROModelAnimatoinList.h"
+
+#include "Objects/Blesk.h"
+#include "Objects/Lampa.h"
+#include "Objects/LuchiPil.h"
+#include "Objects/MolniiElektr.h"
+#include "Objects/ROBliki.h"
+#include "Objects/ROLuchi.h"
+#include "Objects/ROMolnia.h"
+#include "Objects/ROMoveTexture.h"
+#include "Objects/ROOtragenie.h"
 #include "Profiles/PlayerProfile.h"
 #include "unit/GameLayer/GameLayerEnv.h"
 #include "unit/SparkworkDraw/DrawEnv.h"
@@ -172,6 +182,53 @@ TEST_F(EffectScene, EveryObjectLoadsAndTheClicksPlayThem) {
     EXPECT_EQ(back->morphFlag, 1);
     Frames(*back, 40);
     EXPECT_EQ(water->GetPlayState(), CROAnimTextureLoop::STATE_PLAYING);
+    EXPECT_EQ(back->UnLoad(3), 1);
+}
+
+TEST_F(EffectScene, LightLightningAndWaterSurfaceObjects) {
+    kvrcore::GameRandom().SeedRand(3);
+    kvrcore::CDebugCapture log;
+    auto back = Enter(L"Back_FX1.xml");
+    auto* sky = As<CROMoveTexture>(*back, L"FX_Sky");
+    auto* storm = As<CROMolnia>(*back, L"FX_Flash1");
+    auto* sparks = As<CMolniiElektr>(*back, L"FX_Spark01");
+    auto* glints = As<CBlesk>(*back, L"FX_Glint");
+    auto* bliki = As<CROBliki>(*back, L"FX_Bliki");
+    ASSERT_TRUE(sky && storm && sparks && glints && bliki);
+    ASSERT_TRUE(As<CLuchiPil>(*back, L"FX_Rays") && As<CROLuchi>(*back, L"FX_Ray2") && As<CLampa>(*back, L"FX_Lamp"));
+    auto* reflection = As<CROOtragenie>(*back, L"FX_Refl");
+    ASSERT_NE(reflection, nullptr);
+    for (const wchar_t* taken : {L"FX_Flash2", L"FX_Spark02", L"FX_SparkGlow"})
+        EXPECT_EQ(back->GetObjectByName(taken), nullptr) << "drawn by the effect object";
+    EXPECT_EQ(storm->GetSlotCount(), 2);
+    EXPECT_EQ(glints->GetGlints().size(), 4u);
+    EXPECT_EQ(bliki->GetCapacity(), 4);
+    EXPECT_EQ(reflection->GetRestX().size(), 48u);
+
+    // The start list set the sky scrolling; its click stops it.
+    EXPECT_EQ(sky->GetState(), CROMoveTexture::STATE_SCROLLING);
+    Frames(*back, 20);
+    EXPECT_NEAR(sky->GetU(), 0.05f, 1e-4f);
+    ASSERT_EQ(back->FireEvent(L"mc_T_FX_Sky", 0, nullptr, -1), 1);
+    EXPECT_EQ(sky->GetState(), CROMoveTexture::STATE_FROZEN);
+    Frames(*back, 100);
+    EXPECT_NEAR(sky->GetU(), 0.05f, 1e-4f);
+    EXPECT_GT(bliki->GetLiveCount(), 0);
+    EXPECT_GT(reflection->GetRewrites(), 100);
+
+    // Releasing L lets a flash (and its thunder) go in that frame.
+    kvrcore::CInputSystem* input = env.core->GetInput();
+    Frames(*back, 1);
+    ASSERT_GT(storm->GetTimer(), 0.0f);
+    input->InjectKey(0x26, true);
+    input->Update();
+    input->InjectKey(0x26, false);
+    input->Update();
+    Frames(*back, 1);
+    EXPECT_EQ(storm->GetTimer(), 0.0f);
+    input->Update();
+    for (const auto& r : log.Records())
+        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
     EXPECT_EQ(back->UnLoad(3), 1);
 }
 

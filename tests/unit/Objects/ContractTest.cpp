@@ -2,7 +2,7 @@
 // `Properties` element, and the engine calls the scene makes on any object, loaded or not.
 #include <functional>
 
-#include "ObjectsEnv.h"
+#include "LightFixtures.h"
 #include "KVRCore/Helpers.h"
 #include "Objects/AnimObject3D.h"
 #include "Objects/AnimTexture3D.h"
@@ -11,6 +11,16 @@
 #include "Objects/ROAnimModelLoop.h"
 #include "Objects/ROAnimTextureLoop.h"
 #include "Objects/ROModelAnimatoinList.h"
+
+#include "Objects/Blesk.h"
+#include "Objects/Lampa.h"
+#include "Objects/LuchiPil.h"
+#include "Objects/MolniiElektr.h"
+#include "Objects/ROBliki.h"
+#include "Objects/ROLuchi.h"
+#include "Objects/ROMolnia.h"
+#include "Objects/ROMoveTexture.h"
+#include "Objects/ROOtragenie.h"
 
 using namespace fxtest;
 
@@ -35,6 +45,56 @@ template <class T> T* As(kvrgame::CBaseGeometryObject* o) {
 
 std::vector<SContractCase> Cases() {
     return {
+        {"ROMoveTexture", [](auto* c) { return new CROMoveTexture(c); }, 0, nullptr, 0, nullptr,
+         "<properties namemodel=\"Water\" filemodel=\"light.KVRM\" vu=\"0.5\"/>", 0,
+         [](auto* o) {
+             auto* t = As<CROMoveTexture>(o);
+             EXPECT_NE(t->GetModel(), nullptr);
+             EXPECT_FLOAT_EQ(t->GetSpeedU(), 0.5f);
+         }},
+        {"MolniiElektr", [](auto* c) { return new CMolniiElektr(c); }, E_FAIL, L"Null xml element.", 0, nullptr,
+         "<properties namefile=\"light.KVRM\" state=\"1\"><Molniya namemodel=\"Spark1\"/>"
+         "<Zasvet namemodel=\"Glow\"/></properties>",
+         0,
+         [](auto* o) {
+             auto* m = As<CMolniiElektr>(o);
+             EXPECT_EQ(m->GetStrikes().size(), 2u);
+             EXPECT_NE(m->GetGlow(), nullptr);
+             EXPECT_EQ(m->GetState(), 1);
+         }},
+        {"ROMolnia", [](auto* c) { return new CROMolnia(c); }, 0, nullptr, 0, nullptr,
+         "<properties filemodel=\"light.KVRM\"><baseproperties time1=\"2\" time2=\"2\"/><obj model=\"Flash1\"/>"
+         "</properties>",
+         0,
+         [](auto* o) {
+             auto* m = As<CROMolnia>(o);
+             EXPECT_EQ(m->GetSlotCount(), 1);
+             EXPECT_NE(m->GetModel(0), nullptr);
+             EXPECT_FLOAT_EQ(m->GetInterval(), 2.0f);
+         }},
+        {"Blesk", [](auto* c) { return new CBlesk(c); }, E_FAIL, L"Null xml element.", E_FAIL,
+         L"No find attribute  NameModel",
+         "<properties namefile=\"light.KVRM\" namemodel=\"Glint\" namepoint=\"light.KVRP\" "
+         "namemodelpoint=\"Four\"><point/><begin/><center/><end/></properties>",
+         0, [](auto* o) { EXPECT_EQ(As<CBlesk>(o)->GetGlints().size(), 4u); }},
+        {"ROBliki", [](auto* c) { return new CROBliki(c); }, 0, nullptr, 0, nullptr,
+         "<properties namemodel=\"Bliki\" filemodel=\"light.KVRM\" filemodelp=\"light.KVRP\" "
+         "procentvisible=\"100\"/>",
+         0, [](auto* o) { EXPECT_EQ(As<CROBliki>(o)->GetCapacity(), 15); }},
+        {"LuchiPil", [](auto* c) { return new CLuchiPil(c); }, E_FAIL, L"Null xml element.", E_FAIL,
+         L"No find attribute  NameModel",
+         "<properties namefile=\"light.KVRM\" namemodel=\"Ray\"><pil speed=\"1\"/></properties>", 0,
+         [](auto* o) { EXPECT_EQ(As<CLuchiPil>(o)->GetLayers().size(), 1u); }},
+        {"ROLuchi", [](auto* c) { return new CROLuchi(c); }, 0, nullptr, 0, nullptr,
+         "<properties namemodel=\"Ray\" filemodel=\"light.KVRM\"/>", 0,
+         [](auto* o) { EXPECT_NE(As<CROLuchi>(o)->GetModel(), nullptr); }},
+        {"Lampa", [](auto* c) { return new CLampa(c); }, E_FAIL, L"Null xml element.", E_FAIL,
+         L"No find attribute  NameModel",
+         "<properties namefile=\"light.KVRM\" namemodel=\"Lamp\" tvisible=\"1\" maxalpha=\"0.7\"/>", 0,
+         [](auto* o) { EXPECT_FLOAT_EQ(As<CLampa>(o)->GetLevel(), 0.7f); }},
+        {"ROOtragenie", [](auto* c) { return new CROOtragenie(c); }, 0, nullptr, 0, nullptr,
+         "<properties namemodel=\"Refl\" filemodel=\"light.KVRM\"/>", 0,
+         [](auto* o) { EXPECT_EQ(As<CROOtragenie>(o)->GetRestX().size(), 24u); }},
         {"MaxAnim", [](auto* c) { return new CMaxAnim(c); }, 0, L"Null xml element.", 0, nullptr,
          "<properties namemodel=\"Door\"><anim fileanim=\"Data\\Anim\\door.xml\" nameanim=\"Door01\" speed=\"2\"/></properties>",
          1,
@@ -119,6 +179,7 @@ TEST(EffectContract, NullEmptyAndLowerCasePropertiesForEveryClass) {
     CEnv env;
     ASSERT_TRUE(env.ok);
     ASSERT_TRUE(AddScene());
+    ASSERT_TRUE(AddLightScene());
     for (const SContractCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         {

@@ -6,6 +6,11 @@
 #include "Objects/MaxAnim.h"
 #include "Objects/Morfing.h"
 
+#include "Objects/Lampa.h"
+#include "Objects/MolniiElektr.h"
+#include "Objects/ROMolnia.h"
+#include "Objects/ROMoveTexture.h"
+
 using namespace fxtest;
 
 namespace {
@@ -128,4 +133,47 @@ TEST_F(ObjectsDraw, CurrentTextureFrameAndMorphModelsAtHalfAlpha) {
     Clear();
     morf.Render();
     EXPECT_NEAR(R(At(512, 384)), 191, 8);
+}
+
+TEST_F(ObjectsDraw, ScrolledTextureStruckSparkFlashAndLampLevel) {
+    AddTexturedQuad();
+    // Scrolled by half the texture: green where red was.
+    SXml sky("<P NameModel=\"Q\" FileModel=\"draw.KVRM\" Vu=\"0.5\"/>");
+    CROMoveTexture t(core.get());
+    ASSERT_EQ(t.Load(sky.root, L"draw.KVRM", 2), 0);
+    t.Load(2ul);
+    t.Update(1.0f, nullptr);
+    t.Render();
+    EXPECT_GT(G(At(512 - 40, 384)), 200);
+    EXPECT_LT(R(At(512 - 40, 384)), 60);
+
+    // A spark that strikes is drawn at full alpha; a dark one not at all.
+    SXml spark("<P NameFile=\"draw.KVRM\" State=\"1\" koef_rand=\"0\"><Molniya NameModel=\"W\"/></P>");
+    CMolniiElektr m(core.get());
+    ASSERT_EQ(m.Load(spark.root, L"draw.KVRM", 2), 0);
+    Clear();
+    m.Render();
+    EXPECT_LT(R(At(512, 384)), 10) << "dark before a strike";
+    m.Update(0.05f, nullptr);
+    m.Render();
+    EXPECT_GT(R(At(512, 384)), 240);
+
+    // A storm flash early in its curve: the model at the object alpha (0.5) over black.
+    SXml flash("<P FileModel=\"draw.KVRM\"><BaseProperties Time1=\"100\" Time2=\"100\"/><Obj Model=\"W\"/></P>");
+    CROMolnia storm(core.get());
+    ASSERT_EQ(storm.Load(flash.root, L"draw.KVRM", 2), 0);
+    storm.Update(100.0f, nullptr); // past the interval: a flash starts, the timer at 0
+    ASSERT_EQ(storm.GetTimer(), 0.0f);
+    storm.SetAlpha(0.5f);
+    Clear();
+    storm.Render();
+    EXPECT_GT(R(At(512, 384)), 100) << "drawn in the first two passes";
+
+    // A lamp at its lit level 0.5.
+    SXml lamp("<P NameFile=\"draw.KVRM\" NameModel=\"W\" TVisible=\"1\" MaxAlpha=\"0.5\"/>");
+    CLampa l(core.get());
+    ASSERT_EQ(l.Load(lamp.root, L"draw.KVRM", 2), 0);
+    Clear();
+    l.Render();
+    EXPECT_NEAR(R(At(512, 384)), 128, 8);
 }

@@ -2,31 +2,25 @@
 #include <cmath>
 
 #include "KVRCore/Random.h"
-#include "ObjectsEnv.h"
+#include "LightFixtures.h"
 #include "Objects/ROMoveSpline.h"
 
 using namespace fxtest;
 
 namespace {
 
-// Frame models S01..S03 and S, and point models: "S" along x (height rising), "Flat" level, "Loop" a square.
+// Frame models S01..S03 and S, and point models: "S" along x (height rising), "Flat" level, "Loop" a square,
+// "One" a single point.
 void AddSpider() {
     std::vector<kvrcore::SModelData> models;
     for (const wchar_t* name : {L"S01", L"S02", L"S03", L"S"}) models.push_back(QuadModel(name, -1, -1, 1, 1));
     ASSERT_TRUE(AddModels(L"spider.KVRM", std::move(models)));
-    auto path = [](const wchar_t* name, std::vector<Vec3f> points) {
-        kvrcore::SModelData m;
-        m.name = name;
-        kvrcore::SModelPart p;
-        p.points = true;
-        for (const Vec3f& v : points) p.vertices.push_back({v.x, v.y, v.z, 0xFFFFFFFF, 0, 0});
-        m.parts.push_back(p);
-        return m;
-    };
+    const auto path = PointModel;
     ASSERT_TRUE(AddModels(L"spider.KVRP",
                           {path(L"S", {{0, 0, 0}, {10, 10, 0}, {20, 20, 0}, {30, 30, 0}}),
                            path(L"Flat", {{0, 5, 0}, {10, 5, 0}, {20, 5, 0}}),
-                           path(L"Loop", {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}})}));
+                           path(L"Loop", {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}}),
+                           path(L"One", {{5, 6, 7}})}));
 }
 
 std::unique_ptr<CROMoveSpline> LoadSpider(CEnv& env, const std::string& model, const std::string& move) {
@@ -138,6 +132,38 @@ TEST_F(MoveSpline, StopFollowsInfinity) {
     once->RestartMove();
     EXPECT_EQ(once->GetState(), CROMoveSpline::STATE_ONE_RUN);
     EXPECT_EQ(once->GetCurrentPosition(), (Vec3f{0, 0, 0}));
+}
+
+TEST_F(MoveSpline, OddDataGivesAStillOrInertObject) {
+    {
+        // No time (or a negative one) per segment or cycle takes the defaults, with a warning each.
+        kvrcore::CDebugCapture log;
+        auto s = LoadSpider(env, "Model=\"S\" TimeAnim=\"0\"", "TimeMove=\"-1\" Loop=\"1\" Rand=\"0\"");
+        EXPECT_EQ(log.Records().size(), 2u);
+        s->ResetToStart();
+        s->Update(0.1f, nullptr);
+        EXPECT_NEAR(s->GetSegmentT(), 0.5f, 1e-5f) << "0.2 s a segment";
+    }
+    // A path of one point: the model stands on it.
+    auto one = LoadSpider(env, "Model=\"S\" Spline=\"One\"", "");
+    EXPECT_EQ(one->GetPath(), nullptr);
+    one->Update(1.0f, nullptr);
+    EXPECT_EQ(one->GetCurrentPosition(), (Vec3f{5, 6, 7}));
+    EXPECT_EQ(one->GetFrameModel(0)->GetPosition3D(), (Vec3f{5, 6, 7}));
+    // Restarting without a path changes nothing.
+    one->Stop(1);
+    one->RestartMove();
+    EXPECT_EQ(one->GetState(), CROMoveSpline::STATE_STOPPED);
+    // Without a model name: nothing is loaded, nothing drawn.
+    SXml xml("<Properties><Move TimeMove=\"1\"/></Properties>");
+    CROMoveSpline inert(env.core.get());
+    EXPECT_GE(inert.Load(xml.root, L"spider.KVRM", 0), 0);
+    EXPECT_EQ(inert.GetFrameModel(0), nullptr);
+    EXPECT_EQ(inert.GetPath(), nullptr);
+    inert.Update(0.5f, nullptr);
+    env.ClearDraws();
+    inert.Render();
+    EXPECT_TRUE(env.Draws().empty());
 }
 
 TEST_F(MoveSpline, AlphaScalesEveryFrameModelWithoutTouchingTheObject) {

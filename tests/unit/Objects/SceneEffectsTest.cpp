@@ -11,6 +11,13 @@
 #include "Objects/ROAnimModelLoop.h"
 #include "Objects/ROAnimTextureLoop.h"
 #include "Objects/ROModelAnimatoinList.h"
+
+#include "LightFixtures.h"
+#include "Objects/Lampa.h"
+#include "Objects/MolniiElektr.h"
+#include "Objects/ROLuchi.h"
+#include "Objects/ROMolnia.h"
+#include "Objects/ROMoveTexture.h"
 #include "Profiles/PlayerProfile.h"
 
 using namespace fxtest;
@@ -229,6 +236,59 @@ TEST_F(SceneEffects, StopMorfTakesOnlyGhostObjects) {
     EXPECT_TRUE(log.Records().empty()) << "without a game panel nothing more happens";
     back->Start(1);
     EXPECT_EQ(back->morphFlag, 0);
+}
+
+TEST_F(SceneEffects, LightningLampsRaysAndTheScrollingTextureCells) {
+    ASSERT_TRUE(AddLightScene());
+    kvrcore::CDebugCapture log;
+    auto back = Enter(R"(<Objects>
+      <Object Type="molnii_elektr" NameObj="Door"><Properties State="1">
+        <Molniya NameModel="Vase"/><Zasvet NameModel="Vase2"/></Properties></Object>
+      <Object Type="Molnia" NameObj="Candle01"><Properties><Obj Model="Candle02"/><Obj Model="Candle03"/>
+        </Properties></Object>
+      <Object Type="MOVE_TEXTURE" NameObj="Water"><Properties NameModel="Water" Vu="0.5"/></Object>
+      <Object Type="LAMPA" NameObj="Torch"><Properties/></Object>
+      <Object Type="Lampa" NameObj="Bird"><Properties NameFile="light.KVRM" NameModel="Lamp" TimeVis="0.2"
+        TimeUnVis="0.2" MaxAlpha="1"/></Object>
+      <Object Type="luchi" NameObj="Cat"><Properties NameModel="Ray" FileModel="light.KVRM"/></Object>
+    </Objects>)");
+    EXPECT_NE(dynamic_cast<CMolniiElektr*>(Entry(*back, L"Door").object), nullptr);
+    EXPECT_EQ(Entry(*back, L"Door").staticModel, 1) << "the lightning keeps its entry's static flag";
+    EXPECT_NE(dynamic_cast<CROMolnia*>(Entry(*back, L"Candle01").object), nullptr);
+    EXPECT_NE(dynamic_cast<CLampa*>(Entry(*back, L"Bird").object), nullptr);
+    EXPECT_NE(dynamic_cast<CROLuchi*>(Entry(*back, L"Cat").object), nullptr);
+    for (const wchar_t* name : {L"Vase", L"Vase2", L"Candle02", L"Candle03"}) {
+        EXPECT_EQ(Entry(*back, name).object, nullptr) << kvrcore::WideToUtf8(name);
+        EXPECT_EQ(Entry(*back, name).staticModel, 0) << kvrcore::WideToUtf8(name);
+    }
+    // A lamp that fails leaves its entry empty, still marked 2D.
+    EXPECT_TRUE(log.Has(L"Load object lampa name = Torch", kvrcore::EDebugMark::Error));
+    EXPECT_EQ(Entry(*back, L"Torch").object, nullptr);
+    EXPECT_EQ(Entry(*back, L"Torch").render2D, 1);
+    EXPECT_EQ(Entry(*back, L"Bird").render2D, 1);
+
+    // Run (backwards) and Stop "MoveTexture".
+    CROMoveTexture* water = back->GetMoveTexture(L"Water");
+    ASSERT_EQ(water, Entry(*back, L"Water").object);
+    back->UpdateObjects(0.5f);
+    back->RunAction(Action("Run", "MoveTexture", L"Water", 1), 2);
+    EXPECT_FLOAT_EQ(water->GetU(), 0.0f);
+    back->UpdateObjects(0.1f);
+    EXPECT_NEAR(water->GetU(), -0.05f, 1e-5f);
+    back->RunAction(Action("Stop", "MoveTexture", L"Water", 1), 2);
+    EXPECT_EQ(water->GetState(), CROMoveTexture::STATE_FROZEN);
+    log.Clear();
+    back->RunAction(Action("Run", "MoveTexture", L"Door"), 2);
+    EXPECT_TRUE(log.Has(L"Invalid dynamic cast.!!! BackName = Fx.xml ObjectName = Door", kvrcore::EDebugMark::Error));
+
+    log.Clear();
+    for (int i = 0; i < 60; ++i) {
+        back->UpdateObjects(0.05f);
+        back->RenderObjects(0);
+    }
+    EXPECT_EQ(back->UnLoad(3), 1);
+    EXPECT_EQ(back->Load(1), 1);
+    for (const auto& r : log.Records()) EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
 }
 
 } // namespace
