@@ -157,6 +157,16 @@ int CBaseRolik::Start() {
     return 0;
 }
 
+void CBaseRolik::StartVideo(float volume) {
+    if (!video) return;
+    video->Stop(0.0);
+    video->SetVolume(volume);
+    if (loop)
+        video->PlayLoop(0.0f);
+    else
+        video->Play(0.0f);
+}
+
 void CBaseRolik::StartTracks() {
     kvrgame::CGameSoundSystem* system = m_core ? m_core->GetSound() : nullptr;
     if (!video || !system) return;
@@ -208,14 +218,7 @@ long CBaseRolik::Update(float dt, kvrgame::CMouseCursor* cursor) {
     if (playbackState == -1) {
         // The first update after Start starts the clip and counts as 0 s.
         dt = 0.0f;
-        if (video) {
-            video->Stop(0.0);
-            video->SetVolume(0.0f);
-            if (loop)
-                video->PlayLoop(0.0f);
-            else
-                video->Play(0.0f);
-        }
+        StartVideo(0.0f);
         StartTracks();
         playbackState = 1;
     }

@@ -73,6 +73,8 @@ public:
 protected:
     // The overlay of the running program, or null.
     static CRolikInterfaceMenu* Overlay();
+    // Plays the clip from its start at the given volume (looping with the cut-scene).
+    void StartVideo(float volume);
     // Starts the sound and the music with the clip (once, or looping with the clip).
     void StartTracks();
     // Stops the sound and the music over `fade` seconds.

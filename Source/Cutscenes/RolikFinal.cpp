@@ -75,14 +75,8 @@ void CRolikFinal::StartClip() {
     elapsed = 0.0f;
     ended = 0;
     CBaseRolik::Start();
-    if (!video) return;
-    video->Stop(0.0);
-    video->SetVolume(1.0f);
-    if (loop)
-        video->PlayLoop(0.0f);
-    else
-        video->Play(0.0f);
-    video->Update(0.0f, nullptr);
+    StartVideo(1.0f);
+    if (video) video->Update(0.0f, nullptr);
 }
 
 int CRolikFinal::Start() {

@@ -31,7 +31,8 @@ public:
     void ShowSkip();
     // Vertical offset of the panels (Back1 up, Back2 down).
     void SetBarOffset(float offset) { m_barOffset = offset; }
-    void SetText(const std::wstring& text);
+    // The overlay's text is the subtitle's.
+    void SetText(const std::wstring& text) override;
     void SetTextAlpha(float alpha);
     // Skip button alpha (negative gives 0); the button no longer reacts.
     void SetSkipAlpha(float alpha);
