@@ -5,6 +5,7 @@
 #include "Interface/ExitMenu.h"
 #include "Interface/MainMenu.h"
 #include "Interface/PlayMenu.h"
+#include "Interface/RolikInterfaceMenu.h"
 #include "Interface/SelectDifficulty.h"
 #include "Interface/UserDeleteMenu.h"
 #include "Interface/UserExistMenu.h"
@@ -65,6 +66,8 @@ CShellMenu* CGameFactory::CreateMenu(EShellMenu which, kvrgame::CGameCore* core)
         return new TFormMenuHolder<CMap>(core);
     case MENU_GAME_PANEL:
         return new CGamePanel(core);
+    case MENU_ROLIK_INTERFACE:
+        return new CRolikInterfaceMenu(core);
     default:
         return nullptr;
     }

@@ -145,15 +145,15 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     const std::vector<std::wstring> bonus = {
         L"CBaseEpisod::Init is not built yet.",  L"Init Episod Episod_Bonus", L"Init episod Name = %",
         L"CBaseEpisod::Start is not built yet.", L"Start Episod",             L"Start episod Episod_Bonus"};
-    std::vector<std::wstring> whole = episod01;
-    whole.insert(whole.end(), bonus.begin(), bonus.end());
-
-    // The skeleton after the one-second fade: both episodes (their classes not built yet), the mini-game step
-    // without its frame, the cut-scenes skipped; past the end the main menu.
-    EXPECT_EQ(errors(0), whole);
+    // The skeleton after the one-second fade: the first episode (its class not built yet), the mini-game step
+    // without its frame, the cut-scenes over at once (no overlay here); the final cut-scene ends the main story
+    // and the main menu follows.
+    EXPECT_EQ(errors(0), episod01);
     EXPECT_GE(fadeFramesSeen[0], 20) << "the fade lasts a second of frames of at most 0.05 s";
     EXPECT_TRUE(afterFirst.resumeStep.empty());
-    EXPECT_EQ(afterFirst.playMode, 0) << "past the end the profile was reset for a new game and written";
+    EXPECT_EQ(afterFirst.playMode, 0) << "the final cut-scene reset the profile for a new game, written at the end";
+    EXPECT_EQ(afterFirst.bonusUnlocked, 1);
+    EXPECT_EQ(afterFirst.seenCutScenes, (std::vector<std::wstring>{L"rolik_01_01.xml", L"rolik_03_03.xml"}));
     // "episod Episod_Bonus" jumps to the bonus chapter before the fade ends.
     // Leaving Episod_01 ends its step on its levels Back_S1 and Back_FX1 (the level's form is not built yet).
     std::vector<std::wstring> ended = {L"CBaseLevel::EndEpisode is not built yet.",
@@ -165,7 +165,7 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     // restarts it from its InitEpisod step.
     std::vector<std::wstring> undone = {L"CBaseLevel::UndoEpisode is not built yet.",
                                         L"CBaseLevel::UndoEpisode is not built yet."};
-    undone.insert(undone.end(), whole.begin(), whole.end());
+    undone.insert(undone.end(), episod01.begin(), episod01.end());
     EXPECT_EQ(errors(2), undone);
     EXPECT_EQ(errors(3), undone);
     EXPECT_TRUE(log.Has(L"Start game [OK]."));

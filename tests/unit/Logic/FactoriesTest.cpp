@@ -75,7 +75,6 @@ TEST(Seams, OperationsNotBuiltLogAndAnswerFailure) {
     EXPECT_LE(r->Prepare(3), 0);
     EXPECT_TRUE(log.Has(L"CBaseEpisod::Init is not built yet.", kvrcore::EDebugMark::Error));
     EXPECT_TRUE(log.Has(L"Load object for back", kvrcore::EDebugMark::Error)) << "a missing logic file";
-    EXPECT_TRUE(log.Has(L"CBaseRolik::LoadRolik is not built yet.", kvrcore::EDebugMark::Error));
 }
 
 } // namespace
