@@ -56,25 +56,54 @@ protected:
         WritePlayer(Anna());
         CGame::SetFactory(&factory);
     }
-    // Starts the program; every frame first runs the step (with the frame's number), then steps the game by
-    // 1/30 s.
-    void Play(std::function<bool()> step) {
+    // One scripted step: called once a frame (from the third frame after the step before) until it answers
+    // true, which hands over to the next step.
+    using FStep = std::function<bool()>;
+
+    // Starts the program and plays the steps, one frame of 1/30 s each call, until it quits; answers how many
+    // steps were taken.
+    size_t Play(std::vector<FStep> steps) {
         std::unique_ptr<CGameApp> app;
-        ASSERT_NO_FATAL_FAILURE(Start(app));
+        Start(app);
+        if (!app || HasFatalFailure()) return 0;
         core = app->GetCore();
         kvrcore::CWindowSystem* window = core->GetWindow();
+        size_t at = 0;
         app->SetFrameClock([&, window, t = 0.0]() mutable {
             if (++frames == kFrameGuard) window->PostClose();
             if (screens.empty() || screens.back() != g_screen) screens.push_back(g_screen);
             // The start-up logo runs on the clock of the wall; clicks skip it.
             if (g_screen == SCREEN_LOADING && frames % 5 == 0) Click(512, 384);
-            if (g_screen != SCREEN_LOADING && ++settle >= 3 && step()) settle = 0;
+            if (g_screen != SCREEN_LOADING && at < steps.size() && ++settle >= 3 && steps[at]()) {
+                ++at;
+                settle = 0;
+            }
             return t += 1.0 / 30.0;
         });
         app->Run();
         app->ReleaseGame();
         app->Release();
         core = nullptr;
+        return at;
+    }
+    // Common steps.
+    FStep Wait(std::function<bool()> ready) { return ready; }
+    FStep ClickWhen(std::function<bool()> ready, int x, int y) {
+        return [this, ready, x, y] {
+            if (!ready()) return false;
+            Click(x, y);
+            return true;
+        };
+    }
+    FStep OpenOptions() { return ClickWhen(MainMenuReady, 380, 680); }
+    FStep Quit() {
+        return [this] {
+            core->GetWindow()->PostClose();
+            return true;
+        };
+    }
+    static std::function<bool()> On(EScreen screen) {
+        return [screen] { return g_screen == screen; };
     }
     // A click at a point of the 1024 x 768 design, in the window's pixels.
     void Click(int x, int y) {
@@ -87,17 +116,25 @@ protected:
     // The main menu once its buttons have slid in.
     static bool MainMenuReady() { return g_screen == SCREEN_MAIN_MENU && GetMainMenu()->GetIntroClock() > 3.5f; }
     static bool OptionsIdle() { return g_screen == SCREEN_OPTIONS && GetOptionsMenu()->GetState() == 0; }
-    // Clicks the arrow towards the 800 x 600 label: 1 once it is shown, 0 after a click, -1 when the list
-    // does not hold that size.
-    int ChooseSmallerSize() {
-        const auto& labels = GetOptionsMenu()->GetModeLabels();
-        const auto it = std::find(labels.begin(), labels.end(), L"800 X 600");
-        if (it == labels.end()) return -1;
-        const int want = static_cast<int>(it - labels.begin());
-        const int now = GetOptionsMenu()->GetModeIndex();
-        if (now == want) return 1;
-        Click(now > want ? 500 : 720, 380);
-        return 0;
+    // Clicks the arrows to the 800 x 600 label, then Apply (the list holds that size on every desktop).
+    FStep ApplySmallerSize() {
+        return [this] {
+            if (!OptionsIdle()) return false;
+            const auto& labels = GetOptionsMenu()->GetModeLabels();
+            const auto it = std::find(labels.begin(), labels.end(), L"800 X 600");
+            if (it == labels.end()) {
+                ADD_FAILURE() << "no 800 x 600 among the display modes";
+                core->GetWindow()->PostClose();
+                return false;
+            }
+            const int want = static_cast<int>(it - labels.begin()), now = GetOptionsMenu()->GetModeIndex();
+            if (now == want) {
+                Click(356, 582);
+                return true;
+            }
+            Click(now > want ? 500 : 720, 380);
+            return false;
+        };
     }
     // The float a key of "game.ini" holds (-1 when absent).
     float IniFloat(const std::string& key) {
@@ -124,47 +161,31 @@ protected:
 };
 
 TEST_F(OptionsRun, SliderActsLiveThenANewSizeIsRevertedAfterTheCountdown) {
-    int step = 0, keepFrames = 0;
+    int keepFrames = 0;
     float clockBefore = 0.0f, clockAfter = 0.0f, channel = -1.0f;
-    bool offered = true;
-    Play([&] {
-        switch (step) {
-        case 0: // the main menu: options
-            if (!MainMenuReady()) return false;
-            Click(380, 680);
-            break;
-        case 1: // press on the sound slider at 30 %
+    const size_t steps = Play({
+        OpenOptions(),
+        [&] { // press on the sound slider at 30 %
             if (!OptionsIdle()) return false;
             clockBefore = GetMainMenu()->GetIntroClock();
             core->GetInput()->InjectMouseMove(558, 227);
             core->GetInput()->InjectMouseButton(0, true, 558, 227);
-            break;
-        case 2:
+            return true;
+        },
+        [&] {
             channel = core->GetSound()->GetChannelVolume(0);
             core->GetInput()->InjectMouseButton(0, false, 558, 227);
             clockAfter = GetMainMenu()->GetIntroClock();
-            break;
-        case 3: // a smaller window, then Apply
-            if (const int chosen = ChooseSmallerSize(); chosen <= 0) {
-                offered = chosen == 0;
-                if (!offered) core->GetWindow()->PostClose();
-                return true;
-            }
-            Click(356, 582);
-            break;
-        case 4: // no answer: the countdown runs out
+            return true;
+        },
+        ApplySmallerSize(),
+        [&] { // no answer: the countdown runs out
             if (g_screen == SCREEN_KEEP_MODE) ++keepFrames;
-            if (g_screen != SCREEN_MAIN_MENU || !Saw({SCREEN_MODE_REVERTING})) return false;
-            core->GetWindow()->PostClose();
-            break;
-        default:
-            return false;
-        }
-        ++step;
-        return true;
+            return g_screen == SCREEN_MAIN_MENU && Saw({SCREEN_MODE_REVERTING});
+        },
+        Quit(),
     });
-    ASSERT_TRUE(offered) << "the sample's display modes offer 800 x 600";
-    EXPECT_EQ(step, 5) << Screens();
+    EXPECT_EQ(steps, 6u) << Screens();
     EXPECT_NEAR(g_soundVolume, 0.3f, 0.02f);
     EXPECT_NEAR(channel, g_soundVolume, 1e-6f) << "the channel follows the slider at once";
     EXPECT_LT(clockBefore, clockAfter) << "the background moves under the options";
@@ -180,36 +201,15 @@ TEST_F(OptionsRun, SliderActsLiveThenANewSizeIsRevertedAfterTheCountdown) {
 }
 
 TEST_F(OptionsRun, ANewSizeIsKeptWithYes) {
-    int step = 0;
-    Play([&] {
-        switch (step) {
-        case 0:
-            if (!MainMenuReady()) return false;
-            Click(380, 680);
-            break;
-        case 1:
-            if (!OptionsIdle()) return false;
-            if (const int chosen = ChooseSmallerSize(); chosen <= 0) {
-                if (chosen < 0) core->GetWindow()->PostClose();
-                return true;
-            }
-            Click(356, 582);
-            break;
-        case 2: // Yes, in the smaller window
-            if (g_screen != SCREEN_KEEP_MODE || GetSaveOptionsMenu()->GetState() != 0) return false;
-            Click(416, 402);
-            break;
-        case 3:
-            if (g_screen != SCREEN_MAIN_MENU) return false;
-            core->GetWindow()->PostClose();
-            break;
-        default:
-            return false;
-        }
-        ++step;
-        return true;
+    const size_t steps = Play({
+        OpenOptions(),
+        ApplySmallerSize(),
+        ClickWhen([] { return g_screen == SCREEN_KEEP_MODE && GetSaveOptionsMenu()->GetState() == 0; }, 416,
+                  402), // Yes, in the smaller window
+        Wait(On(SCREEN_MAIN_MENU)),
+        Quit(),
     });
-    EXPECT_EQ(step, 4) << Screens();
+    EXPECT_EQ(steps, 5u) << Screens();
     EXPECT_TRUE(Saw({SCREEN_MODE_REBUILDING, SCREEN_KEEP_MODE, SCREEN_MAIN_MENU})) << Screens();
     EXPECT_FALSE(Saw({SCREEN_KEEP_MODE, SCREEN_MODE_REVERTING})) << Screens();
     EXPECT_EQ(g_devParams.Width, 800);
@@ -224,80 +224,46 @@ TEST_F(OptionsRun, ANewSizeIsKeptWithYes) {
 TEST_F(OptionsRun, AWideOnlyChangeSkipsTheKeepModeDialog) {
     // Full screen, so that the size in use is offered as it runs whatever the desktop's size.
     dir.Write(User("game.ini"), "[Video]\nFullScreen=1\nWidth=1024\nHeight=768\n");
-    int step = 0;
-    Play([&] {
-        switch (step) {
-        case 0:
-            if (!MainMenuReady()) return false;
-            Click(380, 680);
-            break;
-        case 1: // the player's wide box, then Apply in the same frame
+    const size_t steps = Play({
+        OpenOptions(),
+        [&] { // the player's wide box, then Apply in the same frame
             if (!OptionsIdle()) return false;
             GetOptionsMenu()->GetCheckWide()->SetCheck(1);
             Click(356, 582);
-            break;
-        case 2:
-            if (g_screen != SCREEN_MAIN_MENU) return false;
-            core->GetWindow()->PostClose();
-            break;
-        default:
-            return false;
-        }
-        ++step;
-        return true;
+            return true;
+        },
+        Wait(On(SCREEN_MAIN_MENU)),
+        Quit(),
     });
-    EXPECT_EQ(step, 3) << Screens();
+    EXPECT_EQ(steps, 4u) << Screens();
     EXPECT_TRUE(Saw({SCREEN_OPTIONS, SCREEN_WIDE_APPLYING, SCREEN_MAIN_MENU})) << Screens();
     EXPECT_FALSE(Saw({SCREEN_KEEP_MODE})) << Screens();
 }
 
 TEST_F(OptionsRun, FromTheEscMenuTheOptionsDropInAndGoBackThere) {
-    int step = 0, optionsState = 0;
-    Play([&] {
-        switch (step) {
-        case 0: // play the main story
-            if (!MainMenuReady()) return false;
-            Click(512, 320);
-            break;
-        case 1:
-            if (!GetPlayMenu()->GetVisible() || GetPlayMenu()->GetState() != 0) return false;
-            Click(516, 300);
-            break;
-        case 2: // in the game the player asks for the Esc menu
+    int optionsState = 0;
+    auto escIdle = [] { return g_screen == SCREEN_ESC_MENU && GetEscMenu()->GetState() == 0; };
+    const size_t steps = Play({
+        ClickWhen(MainMenuReady, 512, 320), // play the main story
+        ClickWhen([] { return GetPlayMenu()->GetVisible() && GetPlayMenu()->GetState() == 0; }, 516, 300),
+        [] { // in the game the player asks for the Esc menu
             if (g_screen != SCREEN_GAME) return false;
             g_nextScreen = SCREEN_ESC_MENU;
-            break;
-        case 3: // its options
-            if (g_screen != SCREEN_ESC_MENU || GetEscMenu()->GetState() != 0) return false;
-            Click(516, 342);
-            break;
-        case 4:
+            return true;
+        },
+        ClickWhen(escIdle, 516, 342), // its options
+        [&] {
             if (g_screen != SCREEN_OPTIONS) return false;
             optionsState = GetOptionsMenu()->GetState();
-            break;
-        case 5: // cancel: back to the Esc menu
-            if (!OptionsIdle()) return false;
-            Click(516, 582);
-            break;
-        case 6:
-            if (g_screen != SCREEN_ESC_MENU || GetEscMenu()->GetState() != 0) return false;
-            Click(516, 342);
-            break;
-        case 7: // credits
-            if (!OptionsIdle()) return false;
-            Click(676, 582);
-            break;
-        case 8:
-            if (g_screen != SCREEN_CREDITS) return false;
-            core->GetWindow()->PostClose();
-            break;
-        default:
-            return false;
-        }
-        ++step;
-        return true;
+            return true;
+        },
+        ClickWhen(OptionsIdle, 516, 582), // cancel: back to the Esc menu
+        ClickWhen(escIdle, 516, 342),
+        ClickWhen(OptionsIdle, 676, 582), // credits
+        Wait(On(SCREEN_CREDITS)),
+        Quit(),
     });
-    EXPECT_EQ(step, 9) << Screens();
+    EXPECT_EQ(steps, 10u) << Screens();
     EXPECT_EQ(optionsState, COptionsMenu::STATE_DROP);
     EXPECT_TRUE(Saw({SCREEN_ESC_MENU, SCREEN_OPTIONS, SCREEN_ESC_MENU, SCREEN_OPTIONS, SCREEN_CREDITS}))
         << Screens();
@@ -311,55 +277,33 @@ TEST_F(OptionsRun, ExtrasShowTheGuideAndSetAWallpaper) {
     std::filesystem::permissions(dir.Path("bin/gsettings"), std::filesystem::perms::owner_all);
     kvrtest::CScopedEnv path("PATH", dir.Path("bin") + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
     kvrtest::CScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
-    int step = 0, pageAfterRight = -1, noticeShown = 0;
+    int pageAfterRight = -1;
     std::wstring text;
-    auto idle = [] {
-        CExtrasMenu* extras = GetExtrasMenu();
-        return extras && extras->GetVisible() && extras->GetState() == 0;
-    };
-    Play([&] {
-        CWallpaperMenu* notice = GetWallpaperMenu();
-        switch (step) {
-        case 0:
-            if (!MainMenuReady()) return false;
-            Click(512, 420);
-            break;
-        case 1: // the guide: next page (the navigation is raised over the tabs)
-            if (!idle()) return false;
-            text = GetExtrasMenu()->GetChild(L"LGuideText")->GetText();
+    auto noticeIdle = [] { return GetWallpaperMenu()->GetVisible() && GetWallpaperMenu()->GetState() == 0; };
+    const size_t steps = Play({
+        ClickWhen(MainMenuReady, 512, 420),
+        [&] { // the guide: next page (the navigation is raised over the tabs)
+            CExtrasMenu* extras = GetExtrasMenu();
+            if (!extras->GetVisible() || extras->GetState() != 0) return false;
+            text = extras->GetChild(L"LGuideText")->GetText();
             Click(664, 595);
-            break;
-        case 2: // the wallpapers tab
+            return true;
+        },
+        [&] { // the wallpapers tab
             pageAfterRight = GetExtrasMenu()->GetPage();
             Click(682, 650);
-            break;
-        case 3: // the first wallpaper at 1024 x 768
-            if (GetExtrasMenu()->GetSection() != CExtrasMenu::SECTION_WALLPAPERS) return false;
-            Click(250, 300);
-            break;
-        case 4: // the notice, OK
-            if (!notice->GetVisible() || notice->GetState() != 0) return false;
-            noticeShown = 1;
-            Click(516, 392);
-            break;
-        case 5: // close the extras
-            if (notice->GetVisible()) return false;
-            Click(847, 112);
-            break;
-        case 6:
-            if (GetExtrasMenu()->GetVisible()) return false;
-            core->GetWindow()->PostClose();
-            break;
-        default:
-            return false;
-        }
-        ++step;
-        return true;
+            return true;
+        },
+        ClickWhen([] { return GetExtrasMenu()->GetSection() == CExtrasMenu::SECTION_WALLPAPERS; }, 250,
+                  300), // the first wallpaper at 1024 x 768
+        ClickWhen(noticeIdle, 516, 392), // the notice, OK
+        ClickWhen([] { return !GetWallpaperMenu()->GetVisible(); }, 847, 112), // close the extras
+        Wait([] { return !GetExtrasMenu()->GetVisible(); }),
+        Quit(),
     });
-    EXPECT_EQ(step, 7);
+    EXPECT_EQ(steps, 8u);
     EXPECT_NE(text.find(L"page 1."), std::wstring::npos);
     EXPECT_EQ(pageAfterRight, 1);
-    EXPECT_EQ(noticeShown, 1);
     EXPECT_NE(dir.Read("calls.txt").find("/DataLoc/Wallpapers/QV_wallpaper1_1024x768.jpg"), std::string::npos)
         << dir.Read("calls.txt");
 }
