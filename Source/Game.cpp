@@ -26,6 +26,7 @@
 #include "Platform/Platform.h"
 #include "Profiles/PlayerProfile.h"
 #include "Profiles/ProfileManager.h"
+#include "Volumes.h"
 #include "WinMain.h"
 
 namespace {
@@ -134,10 +135,7 @@ void WriteVideoKeys() {
 }
 
 void SetChannelVolumes() {
-    if (!g_soundSystem) return;
-    g_soundSystem->SetChannelVolume(0, g_soundVolume);
-    g_soundSystem->SetChannelVolume(2, g_effectVolume);
-    g_soundSystem->SetChannelVolume(1, g_musicVolume);
+    ApplyVolumes();
 }
 
 // Screens drawn over the main menu's background.
@@ -317,6 +315,13 @@ bool StoreMenu(EShellMenu which, std::unique_ptr<CShellMenu>& menu) {
 } // namespace
 
 // ---- controller -------------------------------------------------------------------------------------------
+void CGame::KeepPendingDevice() {
+    g_devParams = g_pendingDevParams;
+    PlayerTakesDevice();
+    StorePlayer();
+    WriteVideoKeys();
+}
+
 void CGame::SetFactory(CShellFactory* factory) {
     s_factory = factory;
 }

@@ -45,6 +45,10 @@ public:
     void RequestClose();
     void UpdateCheatKeys();
 
+    // The device parameters being tried become those in use: the player takes them and is saved, and
+    // section Video of "game.ini" gets them.
+    static void KeepPendingDevice();
+
     // The player named in "game.ini" (else the first profile) becomes the current player.
     static void SelectPlayer();
     // The save step when the game ends.

@@ -3,7 +3,10 @@
 #include "Interface/AllMorphMenu.h"
 #include "Interface/EscMenu.h"
 #include "Interface/ExitMenu.h"
+#include "Interface/ExtrasMenu.h"
 #include "Interface/MainMenu.h"
+#include "Interface/OptionsMenu.h"
+#include "Interface/SaveOptionsMenu.h"
 #include "Interface/PlayMenu.h"
 #include "Interface/RolikInterfaceMenu.h"
 #include "Interface/SelectDifficulty.h"
@@ -40,12 +43,18 @@ CShellMenu* CGameFactory::CreateMenu(EShellMenu which, kvrgame::CGameCore* core)
         return new CUserExistMenu(core);
     case MENU_USER_NAME_MNOGO:
         return new CUserNameMenuMnogo(core);
+    case MENU_OPTIONS:
+        return new COptionsMenu(core);
+    case MENU_SAVE_OPTIONS:
+        return new CSaveOptionsMenu(core);
     case MENU_SELECT_DIFFICULTY:
         return new CSelectDifficultyMenu(core);
     case MENU_ESC:
         return new CEscMenu(core);
     case MENU_EXIT:
         return new CExitMenu(core);
+    case MENU_EXTRAS:
+        return new CExtrasMenu(core);
     case MENU_PLAY:
         return new CPlayMenu(core);
     case MENU_WARNING:

@@ -73,7 +73,7 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
                                     L"Init. OK.",
                                     L"Init Load Progress. OK.",
                                     L"Game init [OK].",
-                                    L"Load options menu.",
+                                    L"Load credits menu.",
                                     L"Load interface !!!",
                                     L"Start game.",
                                     L"Game Release Beg.",
@@ -85,13 +85,13 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     for (const auto& r : log.Records())
         if (at < std::size(order) && r.text == order[at]) ++at;
     ASSERT_EQ(at, std::size(order)) << "missing " << kvrcore::WideToUtf8(order[at]);
-    for (const wchar_t* fatal : {L"Load options menu.", L"Load interface !!!", L"Start game."})
+    for (const wchar_t* fatal : {L"Load credits menu.", L"Load interface !!!", L"Start game."})
         EXPECT_TRUE(log.Has(fatal, kvrcore::EDebugMark::Error));
     // The engine loaded what this program has (the logo images included): no error before the stop.
     for (const auto& r : log.Records()) {
-        if (r.text == L"Load options menu.") break;
+        if (r.text == L"Load credits menu.") break;
         if (r.mark == kvrcore::EDebugMark::Error &&
-            r.text != L"The interface object of Data\\Interface\\OptionsMenu.xml is not part of this program.")
+            r.text != L"The interface object of Data\\Interface\\CreditsMenu.xml is not part of this program.")
             ADD_FAILURE() << kvrcore::WideToUtf8(r.text);
     }
 
@@ -108,13 +108,14 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     EXPECT_NE(ini.find("RefreshRate="), std::string::npos) << ini;
     // One step time per loading step taken: the start, the sounds after the first, sounds and emitters, the
     // seven story loaders that take a step, the thirteen items of the sample, two per sample scene (its logic
-    // file, then the list) and one per interface object loaded (the main menu and the five player menus).
+    // file, then the list) and one per interface object loaded (the main menu, the five player menus, the
+    // options, the keep-mode dialog, the difficulty choice and the Esc menu).
     std::ifstream table("DataLoc/Sounds/Sounds.xml");
     std::string text((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
     size_t sounds = 0;
     for (size_t at = text.find("<Sound "); at != std::string::npos; at = text.find("<Sound ", at + 1)) ++sounds;
     ASSERT_GT(sounds, 1u);
-    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + (sounds - 1) + 2 + 7 + 13 + 2 * 3 + 6));
+    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + (sounds - 1) + 2 + 7 + 13 + 2 * 3 + 10));
 }
 
 // The same start-up step by step, to look at what the loading screen draws in the real window.
