@@ -27,6 +27,15 @@
 #include "Objects/ROAnimTextureLoop.h"
 #include "Objects/ROModelAnimatoinList.h"
 #include "Objects/ROMoveSpline.h"
+#include "Objects/Derevo.h"
+#include "Objects/Fire.h"
+#include "Objects/FirePart.h"
+#include "Objects/Oblaka.h"
+#include "Objects/ROListopad.h"
+#include "Objects/ROPlavaet.h"
+#include "Objects/RORain.h"
+#include "Objects/ROSimpleDerevo.h"
+#include "Objects/Struya.h"
 #include "Sparkwork/source/ParticleEffect.h"
 #include "Xml/XmlUtil.h"
 
@@ -292,6 +301,18 @@ template <class T> void ModelNames(kvrgame::CBaseGeometryObject* object, std::ve
 
 // In the order the names are compared; the first equal name wins.
 constexpr SEffectRow kEffectRows[] = {
+    // Fire, swaying and floating models, weather and water (these rows come before the names' older places
+    // in the list, which they take over).
+    {L"FIRE", Create<CFire>, 0, L"Load object fire name = %s"},
+    {L"DEREVO", Create<CDerevo>, ROW_MODEL_LIST | ROW_KEEP_STATIC, L"Load object derevo name = %s",
+     ModelNames<CDerevo>},
+    {L"STRUYA", Create<CStruya>, 0, L"Load object struya name = %s"},
+    {L"OBLAKA", Create<COblaka>, 0, L"Load object oblako name = %s"},
+    {L"KACHANIE", Create<CROSimpleDerevo>, 0, L"Load object kachanie name = %s"},
+    {L"RAIN", Create<CRORain>, 0, L"Load object RORain name = %s"},
+    {L"FIRE_PART", Create<CFirePart>, 0, L"Load object FirePart name = %s"},
+    {L"PLAVAET", Create<CROPlavaet>, 0, L"Load object ROPlavaet name = %s"},
+    {L"LISTOPAD", Create<CROListopad>, 0, L"Load object ROListopad name = %s"},
     {L"FIRE", nullptr, 0, L"Load object fire name = %s"},
     {L"DEREVO", nullptr, ROW_MODEL_LIST | ROW_KEEP_STATIC, L"Load object derevo name = %s"},
     {L"MOLNII_ELEKTR", nullptr, ROW_MODEL_LIST | ROW_KEEP_STATIC, L"Load object molnii elektr name = %s"},
@@ -422,9 +443,10 @@ void CBaseBack::TakeOverModels(void (*names)(kvrgame::CBaseGeometryObject*, std:
         auto it = modelNames.find(name);
         if (it == modelNames.end() || !IsValidIndex(it->second)) continue;
         SBackRenderObject& e = entries[static_cast<size_t>(it->second)];
+        // An entry that is an effect object itself keeps it, and its static flag (the tree's own entry).
+        if (!e.plainModel) continue;
         e.staticModel = 0;
-        // An entry that is an effect object itself keeps it.
-        if (e.plainModel && e.object) DeleteEntryObject(e);
+        if (e.object) DeleteEntryObject(e);
     }
 }
 

@@ -73,6 +73,9 @@ public:
     using kvrgame::CBaseGeometryObject::SetWorldMatrix3D;
     void SetWorldMatrix3D(const Mat4f& m) override;
 
+    // The render setting used instead of "MT_PARTICLE" (the particle fire's glow).
+    void SetRenderSeting(int id) { m_seting = id; }
+    int GetRenderSeting() const { return m_seting; }
     int GetCount() const { return m_count; }
     int GetCapacity() const { return m_capacity; }
     SPoint& GetPoint(int index) { return m_points[static_cast<size_t>(index)]; }
