@@ -41,10 +41,6 @@ CDerevo::~CDerevo() {
     CDerevo::Release(0);
 }
 
-float CDerevo::Draw(const SRange& range) const {
-    return range.random ? range.min + RandomFloat01() * (range.max - range.min) : range.min;
-}
-
 long CDerevo::Release(int flags) {
     m_damping = 0;
     m_interval = m_duration = m_force = {};
@@ -70,15 +66,8 @@ int CDerevo::UnLoad(unsigned long flags) {
 
 long CDerevo::Load(TiXmlElement* properties, const wchar_t* sceneFile, unsigned long flags) {
     Release(0);
-    if (!m_render) {
-        KVR_LOG_ERROR(L"%s", effects::kNullRender);
-        return E_FAIL;
-    }
-    if (!properties) {
-        KVR_LOG_ERROR(L"%s", effects::kNullXml);
-        return E_FAIL;
-    }
-    const std::wstring file = effects::FileOr(properties, "NameFile", sceneFile);
+    std::wstring file, none;
+    if (!effects::BeginMeshLoad(m_render, properties, sceneFile, nullptr, file, none)) return E_FAIL;
     m_damping = kvrxml::AttrFloat(properties, "KoefSopr", 0.0f);
     if (const TiXmlElement* v = kvrxml::FirstChildElementUpper(properties, "Veter")) {
         m_interval = ReadRange(v, "MinDTime", "MaxDTime");
@@ -156,10 +145,10 @@ void CDerevo::UpdateWind(float dt) {
             g = std::sin(kPi * m_gustRemaining / m_gustDuration) * m_gustForce; // a half sine over the gust
         m_gustTimer += dt;
         if (m_gustNext < m_gustTimer) {
-            m_gustForce = Draw(m_force);
-            m_gustDuration = Draw(m_duration);
+            m_gustForce = m_force.Draw();
+            m_gustDuration = m_duration.Draw();
             m_gustRemaining = m_gustDuration;
-            m_gustNext = Draw(m_interval);
+            m_gustNext = m_interval.Draw();
             if (m_reverse > 0.0f && m_reverse > RandomFloat01()) m_gustForce = -m_gustForce;
             m_gustTimer = 0.0f;
         }

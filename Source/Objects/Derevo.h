@@ -9,6 +9,7 @@
 
 #include "KVRCore/Mesh.h"
 #include "KVRGame/BaseGeometryObject.h"
+#include "Objects/MeshLoad.h"
 
 namespace kvrcore {
 class CRenderSystem;
@@ -36,10 +37,7 @@ public:
         std::unique_ptr<SBranch> root;
     };
     // A min..max setting: min below 0 is 0, max below 0 or below min is min; random when they differ.
-    struct SRange {
-        float min = 0, max = 0;
-        bool random = false;
-    };
+    using SRange = effects::SRandomRange;
 
     explicit CDerevo(kvrgame::CGameCore* core);
     ~CDerevo() override;
@@ -79,8 +77,6 @@ public:
     const SRange& GetGustInterval() const { return m_interval; }
 
 private:
-    float Draw(const SRange& range) const;
-
     kvrcore::CRenderSystem* m_render = nullptr;
     std::vector<SRootBranch> m_roots;
     std::vector<SBranch*> m_draw;

@@ -9,6 +9,7 @@
 #include "KVRCore/RenderSystem.h"
 #include "KVRGame/GameCore.h"
 #include "Objects/EffectObject.h"
+#include "Objects/MeshLoad.h"
 #include "Xml/XmlUtil.h"
 
 namespace {
@@ -72,20 +73,9 @@ long CFire::Release(int flags) {
 }
 
 long CFire::Load(TiXmlElement* properties, const wchar_t* sceneFile, unsigned long) {
-    if (!m_render) {
-        KVR_LOG_ERROR(L"%s", effects::kNullRender);
+    std::wstring file, model;
+    if (!effects::BeginMeshLoad(m_render, properties, sceneFile, L"No_find attribute NameModel", file, model))
         return E_FAIL;
-    }
-    if (!properties) {
-        KVR_LOG_ERROR(L"%s", effects::kNullXml);
-        return E_FAIL;
-    }
-    const std::wstring file = effects::FileOr(properties, "NameFile", sceneFile);
-    std::wstring model;
-    if (!kvrxml::AttrW(properties, "NameModel", model)) {
-        KVR_LOG_ERROR(L"No_find attribute NameModel");
-        return E_FAIL;
-    }
     kvrcore::CMesh mesh;
     if (m_render->LoadMesh(file.c_str(), mesh, model.c_str(), 3, 0) < 0) {
         KVR_LOG_ERROR(L"Load mesh for fire");

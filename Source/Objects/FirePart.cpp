@@ -28,9 +28,7 @@ float g_flameAccumulator = 0.0f;
 float g_overlayAccumulator = 0.0f;
 
 uint32_t ByteOf(float v) {
-    if (v >= 1.0f) return 255;
-    if (!(v > 0.0f)) return 0;
-    return static_cast<uint32_t>(v * 255.0f + 0.5f);
+    return PointsSystem::AlphaByte(v);
 }
 
 void CopyName(wchar_t (&field)[100], const std::wstring& name) {

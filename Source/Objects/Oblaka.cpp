@@ -9,6 +9,7 @@
 #include "KVRCore/RenderSystem.h"
 #include "KVRGame/GameCore.h"
 #include "Objects/EffectObject.h"
+#include "Objects/MeshLoad.h"
 #include "Objects/Points.h"
 #include "Xml/XmlUtil.h"
 
@@ -21,7 +22,7 @@ constexpr unsigned kQuadBytes = kVerticesPerQuad * PointsSystem::kVertexBytes;
 constexpr int kMaxCount = 1 << 20; // larger counts of clouds or quads are absurd
 
 // min below 0 becomes 0; max below min becomes min; random when min < max.
-COblaka::SRange NonNegativeRange(float min, float max) {
+effects::SRandomRange NonNegativeRange(float min, float max) {
     min = std::max(min, 0.0f);
     max = std::max(max, min);
     return {min, max, min < max};
@@ -83,26 +84,11 @@ int COblaka::UnLoad(unsigned long flags) {
     return 1;
 }
 
-float COblaka::Draw(const SRange& range) const {
-    return range.random ? range.min + RandomFloat01() * (range.max - range.min) : range.min;
-}
-
 long COblaka::Load(TiXmlElement* properties, const wchar_t* sceneFile, unsigned long flags) {
     Release(0);
-    if (!m_render) {
-        KVR_LOG_ERROR(L"%s", effects::kNullRender);
+    std::wstring file, model;
+    if (!effects::BeginMeshLoad(m_render, properties, sceneFile, L"No find attribute NameModel", file, model))
         return E_FAIL;
-    }
-    if (!properties) {
-        KVR_LOG_ERROR(L"%s", effects::kNullXml);
-        return E_FAIL;
-    }
-    const std::wstring file = effects::FileOr(properties, "NameFile", sceneFile);
-    std::wstring model;
-    if (!kvrxml::AttrW(properties, "NameModel", model)) {
-        KVR_LOG_ERROR(L"No find attribute NameModel");
-        return E_FAIL;
-    }
     kvrcore::CMesh mesh;
     if (m_render->LoadMesh(file.c_str(), mesh, model.c_str(), 3, 0) < 0) {
         KVR_LOG_ERROR(L"Load oblaka emiter model.");
@@ -148,7 +134,7 @@ long COblaka::Load(TiXmlElement* properties, const wchar_t* sceneFile, unsigned 
 
     m_declaration = m_render->GetDeclarationID(L"XYZDiffuseTex1");
     m_frameWidth = m_frames ? 1.0f / static_cast<float>(m_frames) : 0.0f;
-    m_next = Draw(m_interval);
+    m_next = m_interval.Draw();
     // Sizes past 32 bits are asked as 0, which the engine refuses like any buffer too large.
     const uint64_t bytes = static_cast<uint64_t>(m_maxParts) * static_cast<uint64_t>(m_maxClouds) * kQuadBytes;
     if (m_render->CreateVertexBuffer(bytes > UINT32_MAX ? 0u : static_cast<unsigned>(bytes),
@@ -221,13 +207,13 @@ int COblaka::SpawnCloud(SCloud& cloud, int firstVertex) {
         cloud.boxMax.x = std::max(cloud.boxMax.x, p.position.x + pw);
         cloud.boxMin.z = std::min(cloud.boxMin.z, p.position.z - ph);
         cloud.boxMax.z = std::max(cloud.boxMax.z, p.position.z + ph);
-        p.scaleX = Draw(m_scaleX);
-        p.scaleY = Draw(m_scaleY);
-        p.alpha = Draw(m_alpha);
+        p.scaleX = m_scaleX.Draw();
+        p.scaleY = m_scaleY.Draw();
+        p.alpha = m_alpha.Draw();
         p.frame = std::trunc(static_cast<float>(m_frames) * RandomFloat01()) * m_frameWidth;
         if (p.frame > 1.0f) p.frame -= m_frameWidth;
         p.spin = 0.0f;
-        if (m_spin.min != 0.0f || m_spin.random) p.spin = Draw(m_spin);
+        if (m_spin.min != 0.0f || m_spin.random) p.spin = m_spin.Draw();
         if (p.spin != 0.0f) cloud.spinning = true;
         WriteParticle(p, firstVertex + kVerticesPerQuad * i, false);
     }
@@ -247,7 +233,7 @@ void COblaka::SpawnInitialClouds() {
     int first = 0;
     for (int i = 0; i < n; ++i) {
         if (SpawnCloud(spare, first) == 0) continue;
-        spare.velocity = m_windDir * Draw(m_wind);
+        spare.velocity = m_windDir * m_wind.Draw();
         const float r1 = RandomFloat01(), r2 = RandomFloat01();
         AddCloud(spare, {m_emitterPos.x + m_emitter.left + m_emitter.width * r1, m_emitterPos.y,
                          m_emitterPos.z + m_emitter.top + m_emitter.height * r2});
@@ -305,12 +291,12 @@ long COblaka::Update(float dt, kvrgame::CMouseCursor*) {
         m_buffer.IsCreated()) {
         SCloud cloud;
         if (SpawnCloud(cloud, first) != 0) {
-            cloud.velocity = m_windDir * Draw(m_wind);
+            cloud.velocity = m_windDir * m_wind.Draw();
             AddCloud(cloud, {m_emitterPos.x, m_emitterPos.y,
                              m_emitterPos.z + m_emitter.top + m_emitter.height * RandomFloat01()});
         }
         m_timer -= m_next;
-        m_next = Draw(m_interval);
+        m_next = m_interval.Draw();
     }
     if (m_locked) {
         m_buffer.Unlock();

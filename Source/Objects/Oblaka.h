@@ -10,6 +10,7 @@
 #include "KVRCore/Texture.h"
 #include "KVRCore/VertexBuffer.h"
 #include "KVRGame/BaseGeometryObject.h"
+#include "Objects/MeshLoad.h"
 
 namespace kvrcore {
 class CRenderSystem;
@@ -32,11 +33,7 @@ public:
         Mat4f base = Mat4f::Identity();
         Vec3f boxMin, boxMax;
     };
-    // A min..max range drawn as min + r (max - min) when random, else min.
-    struct SRange {
-        float min = 0, max = 0;
-        bool random = false;
-    };
+    using SRange = effects::SRandomRange;
 
     explicit COblaka(kvrgame::CGameCore* core);
     ~COblaka() override;
@@ -68,7 +65,6 @@ public:
 private:
     bool LockBuffer();
     void WriteParticle(const SCloudParticle& p, int vertex, bool positionsOnly);
-    float Draw(const SRange& range) const;
     void AddCloud(SCloud& cloud, const Vec3f& spawn);
 
     kvrcore::CRenderSystem* m_render = nullptr;

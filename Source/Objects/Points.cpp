@@ -23,13 +23,13 @@ constexpr SCorner kCorners[PointsSystem::kVerticesPerPoint] = {
 constexpr unsigned kFvfXyzDiffuseTex1 = 0x142;
 constexpr uint32_t kInitColor = 0x88888888;
 
-uint8_t AlphaByte(float value) {
+} // namespace
+
+uint8_t PointsSystem::AlphaByte(float value) {
     if (value >= 1.0f) return 255;
-    if (!(value > 0.0f)) return 0; // also NaN
+    if (!(value > 0.0f)) return 0;
     return static_cast<uint8_t>(value * 255.0f + 0.5f);
 }
-
-} // namespace
 
 PointsSystem::PointsSystem() : kvrgame::CBaseGeometryObject(nullptr, 0) {}
 

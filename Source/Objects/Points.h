@@ -52,6 +52,8 @@ public:
     };
 
     PointsSystem();
+    // A colour channel of 0..1 as a byte: 255 at 1 or more, 0 at 0 or less (or NaN), else trunc(v x 255 + 0.5).
+    static uint8_t AlphaByte(float value);
     ~PointsSystem() override;
 
     // 1 on success; 0 after a logged failure (the caller deletes the system).

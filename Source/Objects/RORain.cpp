@@ -14,12 +14,6 @@ namespace {
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kWindPerX = 0.13f;
 
-uint32_t AlphaByte(float v) {
-    if (v >= 1.0f) return 255;
-    if (!(v > 0.0f)) return 0;
-    return static_cast<uint32_t>(v * 255.0f + 0.5f);
-}
-
 } // namespace
 
 CRORain::CRORain(kvrgame::CGameCore* core) : CBaseGeometryObject(nullptr, 0), m_core(core) {}
@@ -90,7 +84,7 @@ void CRORain::EmitDrop() {
     PointsSystem::SPoint& p = m_buffer->GetPoint(m_buffer->GetCount() - 1);
     p.width = m_size;
     p.height = 2.0f * m_size;
-    p.color = AlphaByte(m_objectAlpha * m_alpha) << 24;
+    p.color = static_cast<uint32_t>(PointsSystem::AlphaByte(m_objectAlpha * m_alpha)) << 24;
     kvrgame::Vec3f axis(vx, 0.0f, vz);
     axis.Normalize();
     p.axis[0] = axis.x;

@@ -8,6 +8,7 @@
 #include "KVRCore/RenderSystem.h"
 #include "KVRGame/GameCore.h"
 #include "Objects/EffectObject.h"
+#include "Objects/MeshLoad.h"
 #include "Xml/XmlUtil.h"
 
 namespace {
@@ -49,20 +50,9 @@ int CStruya::UnLoad(unsigned long flags) {
 
 long CStruya::Load(TiXmlElement* properties, const wchar_t* sceneFile, unsigned long flags) {
     Release(0);
-    if (!m_render) {
-        KVR_LOG_ERROR(L"%s", effects::kNullRender);
+    std::wstring file, model;
+    if (!effects::BeginMeshLoad(m_render, properties, sceneFile, L"No find attribute  NameModel", file, model))
         return E_FAIL;
-    }
-    if (!properties) {
-        KVR_LOG_ERROR(L"%s", effects::kNullXml);
-        return E_FAIL;
-    }
-    const std::wstring file = effects::FileOr(properties, "NameFile", sceneFile);
-    std::wstring model;
-    if (!kvrxml::AttrW(properties, "NameModel", model)) {
-        KVR_LOG_ERROR(L"No find attribute  NameModel");
-        return E_FAIL;
-    }
     if (m_render->LoadMesh(file.c_str(), m_mesh, model.c_str(), flags, 0) < 0) {
         KVR_LOG_ERROR(L"Load struya model.");
         return 0;
