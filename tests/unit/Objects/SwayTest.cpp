@@ -113,7 +113,7 @@ TEST_F(SwayTest, TreeLoadsBranchesNamesAndDrawOrder) {
     EXPECT_EQ(names, (std::vector<std::wstring>{L"kept", L"Trunk", L"BranchA", L"Twig", L"BranchB"}));
     std::vector<std::wstring> order;
     for (auto* b : tree.GetDrawList()) order.push_back(b->name);
-    EXPECT_EQ(order.size(), 4u);
+    EXPECT_EQ(order, (std::vector<std::wstring>{L"BranchB", L"Trunk", L"BranchA", L"Twig"})) << "by height";
     EXPECT_EQ(tree.FindBranch(L"twig"), nullptr) << "names compare exactly";
     EXPECT_NE(tree.FindBranch(L"Twig"), nullptr);
     EXPECT_EQ(tree.PushBranch(L"None", Vec3f(1, 0, 0), 5, 1), nullptr);
