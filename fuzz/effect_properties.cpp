@@ -6,6 +6,8 @@
 #include <string>
 
 #include "EffectFuzzEnv.h"
+#include "Game.h"
+#include "GameContext.h"
 #include "Objects/AnimObject3D.h"
 #include "Objects/AnimTexture3D.h"
 #include "Objects/MaxAnim.h"
@@ -13,6 +15,15 @@
 #include "Objects/ROAnimModelLoop.h"
 #include "Objects/ROAnimTextureLoop.h"
 #include "Objects/ROModelAnimatoinList.h"
+#include "Objects/Derevo.h"
+#include "Objects/Fire.h"
+#include "Objects/FirePart.h"
+#include "Objects/Oblaka.h"
+#include "Objects/ROListopad.h"
+#include "Objects/ROPlavaet.h"
+#include "Objects/RORain.h"
+#include "Objects/ROSimpleDerevo.h"
+#include "Objects/Struya.h"
 #include "Xml/XmlUtil.h"
 
 #include "LightFuzzEnv.h"
@@ -49,13 +60,23 @@ std::unique_ptr<kvrgame::CBaseGeometryObject> MakeLight(int kind, kvrgame::CGame
 std::unique_ptr<kvrgame::CBaseGeometryObject> Make(int kind, kvrgame::CGameCore* core) {
     if (kind >= 128) return MakeLight(kind - 128, core);
     switch (kind % 7) {
+    switch (kind % 16) {
     case 0: return std::make_unique<CMaxAnim>(core);
     case 1: return std::make_unique<CAnimObject3D>(core);
     case 2: return std::make_unique<CAnimTexture3D>(core);
     case 3: return std::make_unique<CMorfing>(core);
     case 4: return std::make_unique<CROAnimModelLoop>(core);
     case 5: return std::make_unique<CROAnimTextureLoop>(core);
-    default: return std::make_unique<CROModelAnimatoinList>(core);
+    case 6: return std::make_unique<CROModelAnimatoinList>(core);
+    case 7: return std::make_unique<CFire>(core);
+    case 8: return std::make_unique<CFirePart>(core);
+    case 9: return std::make_unique<CDerevo>(core);
+    case 10: return std::make_unique<CROSimpleDerevo>(core);
+    case 11: return std::make_unique<CROPlavaet>(core);
+    case 12: return std::make_unique<COblaka>(core);
+    case 13: return std::make_unique<CRORain>(core);
+    case 14: return std::make_unique<CROListopad>(core);
+    default: return std::make_unique<CStruya>(core);
     }
 }
 
@@ -64,6 +85,7 @@ std::unique_ptr<kvrgame::CBaseGeometryObject> Make(int kind, kvrgame::CGameCore*
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     kvrgame::CGameCore* core = fuzzfx::Core();
+    g_gameContext.renderSystem = core->GetRender(); // the particle quad buffers draw through it
     TiXmlDocument doc;
     kvrxml::ParseDocument(doc, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     auto o = Make(data[0], core);
@@ -75,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto* t = dynamic_cast<CROMoveTexture*>(o.get())) t->Play(1);
     if (auto* m = dynamic_cast<CMolniiElektr*>(o.get())) m->HideAll(true);
     if (auto* s = dynamic_cast<CROMoveSpline*>(o.get())) s->RestartMove();
+    if (auto* s = dynamic_cast<CStruya*>(o.get())) s->SetState(data[0] & 1, data[0] % 5 - 1, data[0] & 2);
+    if (auto* t = dynamic_cast<CDerevo*>(o.get())) t->PushBranch(L"Q", {1, 0, 0}, 5, 0.5f);
     fuzzfx::Drive(*o);
     return 0;
 }

@@ -27,6 +27,15 @@
 #include "Objects/ROAnimTextureLoop.h"
 #include "Objects/ROModelAnimatoinList.h"
 #include "Objects/ROMoveSpline.h"
+#include "Objects/Derevo.h"
+#include "Objects/Fire.h"
+#include "Objects/FirePart.h"
+#include "Objects/Oblaka.h"
+#include "Objects/ROListopad.h"
+#include "Objects/ROPlavaet.h"
+#include "Objects/RORain.h"
+#include "Objects/ROSimpleDerevo.h"
+#include "Objects/Struya.h"
 #include "Sparkwork/source/ParticleEffect.h"
 #include "Xml/XmlUtil.h"
 
@@ -302,45 +311,36 @@ template <class T> void ModelNames(kvrgame::CBaseGeometryObject* object, std::ve
 
 // In the order the names are compared; the first equal name wins.
 constexpr SEffectRow kEffectRows[] = {
-    // Scrolling textures, lightning, glints, rays, lamps and reflections.
+    {L"FIRE", Create<CFire>, 0, L"Load object fire name = %s"},
+    {L"DEREVO", Create<CDerevo>, ROW_MODEL_LIST | ROW_KEEP_STATIC, L"Load object derevo name = %s",
+     ModelNames<CDerevo>},
     {L"MOLNII_ELEKTR", Create<CMolniiElektr>, ROW_MODEL_LIST | ROW_KEEP_STATIC, L"Load object molnii elektr name = %s",
      ModelNames<CMolniiElektr>},
     {L"LUCHIPIL", Create<CLuchiPil>, 0, L"Load object luchi pil name = %s"},
-    {L"MOVE_TEXTURE", Create<CROMoveTexture>, 0, L"Load object move texture name = %s"},
-    {L"LAMPA", Create<CLampa>, ROW_RENDER2D, L"Load object lampa name = %s"},
-    {L"BLESK", Create<CBlesk>, 0, L"Load object blesk name = %s"},
-    {L"ROBLIKI", Create<CROBliki>, 0, L"Load object ROBliki name = %s"},
-    {L"LUCHI", Create<CROLuchi>, 0, L"Load object ROLuchi name = %s"},
-    {L"MOLNIA", Create<CROMolnia>, ROW_MODEL_LIST, L"Load object ROMolnia name = %s", ModelNames<CROMolnia>},
-    {L"OTRAGENIE", Create<CROOtragenie>, 0, L"Load object ROOtragenie name = %s"},
-    {L"FIRE", nullptr, 0, L"Load object fire name = %s"},
-    {L"DEREVO", nullptr, ROW_MODEL_LIST | ROW_KEEP_STATIC, L"Load object derevo name = %s"},
-    {L"MOLNII_ELEKTR", nullptr, ROW_MODEL_LIST | ROW_KEEP_STATIC, L"Load object molnii elektr name = %s"},
-    {L"LUCHIPIL", nullptr, 0, L"Load object luchi pil name = %s"},
     {L"PARTICLE", Create<kvrgame::CParticleSystem>, 0, L"Load object particle name = %s"},
-    {L"STRUYA", nullptr, 0, L"Load object struya name = %s"},
-    {L"MOVE_TEXTURE", nullptr, 0, L"Load object move texture name = %s"},
-    {L"OBLAKA", nullptr, 0, L"Load object oblako name = %s"},
+    {L"STRUYA", Create<CStruya>, 0, L"Load object struya name = %s"},
+    {L"MOVE_TEXTURE", Create<CROMoveTexture>, 0, L"Load object move texture name = %s"},
+    {L"OBLAKA", Create<COblaka>, 0, L"Load object oblako name = %s"},
     {L"ANIMATION3D", Create<CAnimObject3D>, 0, L"Load object anim 3d name = %s"},
     {L"ANIMTEXTURE3D", Create<CAnimTexture3D>, ROW_RENDER2D, L"Load object anim texture 3d name = %s"},
-    {L"LAMPA", nullptr, ROW_RENDER2D, L"Load object lampa name = %s"},
-    {L"BLESK", nullptr, 0, L"Load object blesk name = %s"},
+    {L"LAMPA", Create<CLampa>, ROW_RENDER2D, L"Load object lampa name = %s"},
+    {L"BLESK", Create<CBlesk>, 0, L"Load object blesk name = %s"},
     {L"ROTATE", nullptr, 0, L"%s"}, // never created: the entry stays empty, nothing is logged
-    {L"KACHANIE", nullptr, 0, L"Load object kachanie name = %s"},
+    {L"KACHANIE", Create<CROSimpleDerevo>, 0, L"Load object kachanie name = %s"},
     {L"MOVE_SPLINE", Create<CROMoveSpline>, ROW_MODEL_LIST, L"Load object move spline name = %s",
      ModelNames<CROMoveSpline>},
     {L"ANIM_TEXTURE_LOOP", Create<CROAnimTextureLoop>, 0, L"Load object ROAnimTextureLoop name = %s"},
-    {L"ROBLIKI", nullptr, 0, L"Load object ROBliki name = %s"},
+    {L"ROBLIKI", Create<CROBliki>, 0, L"Load object ROBliki name = %s"},
     {L"MODEL_ANIMATOIN_LIST", Create<CROModelAnimatoinList>, 0, L"Load object ROModelAnimatoinList name = %s"},
-    {L"LUCHI", nullptr, 0, L"Load object ROLuchi name = %s"},
+    {L"LUCHI", Create<CROLuchi>, 0, L"Load object ROLuchi name = %s"},
     {L"ANIM_MODEL_LOOP", Create<CROAnimModelLoop>, ROW_MODEL_LIST, L"Load object ROAnimModelLoop name = %s",
      ModelNames<CROAnimModelLoop>},
-    {L"MOLNIA", nullptr, ROW_MODEL_LIST, L"Load object ROMolnia name = %s"},
-    {L"RAIN", nullptr, 0, L"Load object RORain name = %s"},
-    {L"OTRAGENIE", nullptr, 0, L"Load object ROOtragenie name = %s"},
-    {L"FIRE_PART", nullptr, 0, L"Load object FirePart name = %s"},
-    {L"PLAVAET", nullptr, 0, L"Load object ROPlavaet name = %s"},
-    {L"LISTOPAD", nullptr, 0, L"Load object ROListopad name = %s"},
+    {L"MOLNIA", Create<CROMolnia>, ROW_MODEL_LIST, L"Load object ROMolnia name = %s", ModelNames<CROMolnia>},
+    {L"RAIN", Create<CRORain>, 0, L"Load object RORain name = %s"},
+    {L"OTRAGENIE", Create<CROOtragenie>, 0, L"Load object ROOtragenie name = %s"},
+    {L"FIRE_PART", Create<CFirePart>, 0, L"Load object FirePart name = %s"},
+    {L"PLAVAET", Create<CROPlavaet>, 0, L"Load object ROPlavaet name = %s"},
+    {L"LISTOPAD", Create<CROListopad>, 0, L"Load object ROListopad name = %s"},
     {L"MAX_ANIM", Create<CMaxAnim>, 0, L"Load object MaxAnim name = %s"},
     {L"VIDEO_OBJ", Create<kvrgame::CVideoObject3D>, ROW_RENDER2D, L"Load object video name = %s"},
     {L"PARTICLE_EFFECT", Create<Sparkwork::CParticleEffect>, ROW_RENDER2D, L"Load object video name = %s"},
@@ -443,9 +443,10 @@ void CBaseBack::TakeOverModels(void (*names)(kvrgame::CBaseGeometryObject*, std:
         auto it = modelNames.find(name);
         if (it == modelNames.end() || !IsValidIndex(it->second)) continue;
         SBackRenderObject& e = entries[static_cast<size_t>(it->second)];
+        // An entry that is an effect object itself keeps it, and its static flag (the tree's own entry).
+        if (!e.plainModel) continue;
         e.staticModel = 0;
-        // An entry that is an effect object itself keeps it.
-        if (e.plainModel && e.object) DeleteEntryObject(e);
+        if (e.object) DeleteEntryObject(e);
     }
 }
 

@@ -23,13 +23,13 @@ constexpr SCorner kCorners[PointsSystem::kVerticesPerPoint] = {
 constexpr unsigned kFvfXyzDiffuseTex1 = 0x142;
 constexpr uint32_t kInitColor = 0x88888888;
 
-uint8_t AlphaByte(float value) {
+} // namespace
+
+uint8_t PointsSystem::AlphaByte(float value) {
     if (value >= 1.0f) return 255;
-    if (value <= 0.0f) return 0;
+    if (!(value > 0.0f)) return 0;
     return static_cast<uint8_t>(value * 255.0f + 0.5f);
 }
-
-} // namespace
 
 PointsSystem::PointsSystem() : kvrgame::CBaseGeometryObject(nullptr, 0) {}
 
@@ -44,15 +44,12 @@ int PointsSystem::Init(const SPointsSystemDesc& desc) {
     m_lifeTime = desc.lifeTime;
     std::memcpy(m_gravity, desc.gravity, sizeof m_gravity);
     m_drag = desc.drag;
-    m_frameCount = desc.frameCount;
+    m_frameCount = desc.frameCount < 1 ? 1 : desc.frameCount;
     m_sizeFunc = desc.sizeFunc;
     m_widthFunc = desc.widthFunc;
     m_heightFunc = desc.heightFunc;
     m_colorFunc = desc.colorFunc;
     m_frameFunc = desc.frameFunc;
-    m_points.assign(static_cast<size_t>(m_capacity), SPoint{});
-    for (SPoint& p : m_points) p.size = p.width = p.height = 0.0f;
-
     kvrcore::CRenderSystem* render = g_renderSystem;
     wchar_t texture[100];
     std::wmemcpy(texture, desc.texture, 100);
@@ -71,12 +68,19 @@ int PointsSystem::Init(const SPointsSystemDesc& desc) {
         KVR_LOG_ERROR(L"No find render seting MT_PARTICLE");
         return 0;
     }
-    const unsigned vertices = static_cast<unsigned>(m_capacity) * kVerticesPerPoint;
-    if (render->CreateVertexBuffer(vertices * kVertexBytes, kVertexBytes, 0, kFvfXyzDiffuseTex1,
-                                   kvrcore::POOL_MANAGED, m_buffer) < 0) {
+    // The records are allocated once the buffer exists, so an absurd capacity (which the engine refuses; a
+    // size past 32 bits is asked as 0) allocates nothing.
+    const uint64_t bytes = static_cast<uint64_t>(m_capacity) * kVerticesPerPoint * kVertexBytes;
+    const unsigned length = bytes > UINT32_MAX ? 0u : static_cast<unsigned>(bytes);
+    if (render->CreateVertexBuffer(length, kVertexBytes, 0, kFvfXyzDiffuseTex1, kvrcore::POOL_MANAGED, m_buffer) <
+        0) {
         KVR_LOG_ERROR(L"reate vertex buffer for particle.");
+        m_capacity = 0;
         return 0;
     }
+    m_points.assign(static_cast<size_t>(m_capacity), SPoint{});
+    for (SPoint& p : m_points) p.size = p.width = p.height = 0.0f;
+    const unsigned vertices = static_cast<unsigned>(m_capacity) * kVerticesPerPoint;
     void* data = nullptr;
     if (m_buffer.Lock(0, 0, &data) < 0 || !data) {
         KVR_LOG_ERROR(L"Lock vertex buffer particle.");
@@ -92,7 +96,7 @@ int PointsSystem::Init(const SPointsSystemDesc& desc) {
 }
 
 void PointsSystem::AddPoint(float x, float y, float z, float vx, float vy, float vz, float age, float spin) {
-    if (m_count >= m_capacity) return;
+    if (m_count >= static_cast<int>(m_points.size())) return; // full, or Init failed
     SPoint& p = m_points[static_cast<size_t>(m_count++)];
     p = SPoint{};
     p.pos[0] = x;
@@ -156,7 +160,8 @@ void PointsSystem::FillVertexBuffer() {
     auto* v = static_cast<SVertex*>(data);
     for (int i = 0; i < m_count; ++i) {
         const SPoint& p = m_points[static_cast<size_t>(i)];
-        const float f = p.age / p.lifetime;
+        // A lifetime of 0 stands at the start of every curve.
+        const float f = p.lifetime != 0.0f ? p.age / p.lifetime : 0.0f;
         float w, h;
         if (m_sizeFunc) {
             w = h = m_sizeFunc(f);
@@ -170,7 +175,7 @@ void PointsSystem::FillVertexBuffer() {
         const float alpha = static_cast<float>(color >> 24) / 255.0f * m_objectAlpha;
         color = (color & 0x00FFFFFFu) | (static_cast<uint32_t>(AlphaByte(alpha)) << 24);
         SVertex* q = v + static_cast<size_t>(i) * kVerticesPerPoint;
-        if (m_frameFunc && m_frameCount != 0) {
+        if (m_frameFunc) {
             const int k = m_frameFunc(f);
             const float u1 = static_cast<float>(k + 1) / static_cast<float>(m_frameCount);
             const float u0 = u1 - 1.0f / static_cast<float>(m_frameCount);

@@ -52,6 +52,8 @@ public:
     };
 
     PointsSystem();
+    // A colour channel of 0..1 as a byte: 255 at 1 or more, 0 at 0 or less (or NaN), else trunc(v x 255 + 0.5).
+    static uint8_t AlphaByte(float value);
     ~PointsSystem() override;
 
     // 1 on success; 0 after a logged failure (the caller deletes the system).
@@ -73,6 +75,9 @@ public:
     using kvrgame::CBaseGeometryObject::SetWorldMatrix3D;
     void SetWorldMatrix3D(const Mat4f& m) override;
 
+    // The render setting used instead of "MT_PARTICLE" (the particle fire's glow).
+    void SetRenderSeting(int id) { m_seting = id; }
+    int GetRenderSeting() const { return m_seting; }
     int GetCount() const { return m_count; }
     int GetCapacity() const { return m_capacity; }
     SPoint& GetPoint(int index) { return m_points[static_cast<size_t>(index)]; }

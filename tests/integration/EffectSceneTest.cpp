@@ -16,6 +16,8 @@
 #include "KVRGame/StaticObject3D.h"
 #include "Levels/BaseBack.h"
 #include "Logic/Logic.h"
+#include "Game.h"
+#include "GameContext.h"
 #include "Objects/AnimObject3D.h"
 #include "Objects/AnimTexture3D.h"
 #include "Objects/MaxAnim.h"
@@ -34,6 +36,15 @@
 #include "Objects/ROMolnia.h"
 #include "Objects/ROMoveTexture.h"
 #include "Objects/ROOtragenie.h"
+#include "Objects/Derevo.h"
+#include "Objects/Fire.h"
+#include "Objects/FirePart.h"
+#include "Objects/Oblaka.h"
+#include "Objects/ROListopad.h"
+#include "Objects/ROPlavaet.h"
+#include "Objects/RORain.h"
+#include "Objects/ROSimpleDerevo.h"
+#include "Objects/Struya.h"
 #include "Profiles/PlayerProfile.h"
 #include "unit/GameLayer/GameLayerEnv.h"
 #include "unit/SparkworkDraw/DrawEnv.h"
@@ -61,12 +72,15 @@ protected:
         // As the configuration sets it for the game.
         ASSERT_GE(kvrfile::CFileSystem::Instance().InsertPath(L"Data\\Textures", kvrfile::PATH_TEXTURES), 0);
         env.core->SetAnimModelManager(&anims);
+        g_gameContext.renderSystem = env.core->GetRender(); // the particle quad buffers draw through it
+        CFirePart::ResetShared();
         g_profile = CPlayerProfile();
         g_profile.name = L"Anna";
         ASSERT_TRUE(CLogic::LoadEpisodeFile(L"Episod_01.xml", episode, true));
     }
     void TearDown() override {
         env.core->SetAnimModelManager(nullptr);
+        g_gameContext.renderSystem = nullptr;
         g_profile = CPlayerProfile();
     }
     // The scene as the game enters it: loaded, entered and started (which runs its start list).
@@ -227,6 +241,37 @@ TEST_F(EffectScene, LightLightningAndWaterSurfaceObjects) {
     Frames(*back, 1);
     EXPECT_EQ(storm->GetTimer(), 0.0f);
     input->Update();
+// Fire, the tree, the swaying and floating models, clouds, rain, leaves and the stream of the viewer scene.
+TEST_F(EffectScene, FireWeatherWaterAndTreeRun) {
+    kvrcore::GameRandom().SeedRand(9);
+    kvrcore::CDebugCapture log;
+    auto back = Enter(L"Back_FX1.xml");
+    auto* fire = As<CFire>(*back, L"FX_Hearth");
+    auto* part = As<CFirePart>(*back, L"FX_FireBase");
+    auto* tree = As<CDerevo>(*back, L"FX_Trunk");
+    auto* rain = As<CRORain>(*back, L"FX_Rain");
+    auto* clouds = As<COblaka>(*back, L"FX_Clouds");
+    auto* leaves = As<CROListopad>(*back, L"FX_Leaves");
+    auto* stream = As<CStruya>(*back, L"FX_Stream");
+    ASSERT_TRUE(fire && part && tree && rain && clouds && leaves && stream);
+    ASSERT_TRUE(As<CROSimpleDerevo>(*back, L"FX_Bush_a_12") && As<CROPlavaet>(*back, L"FX_Boat"));
+    EXPECT_EQ(fire->GetPaletteSize(), 64);
+    ASSERT_NE(part->GetFire(), nullptr);
+    ASSERT_NE(part->GetFlames(), nullptr);
+    ASSERT_NE(part->GetOverlay(), nullptr);
+    EXPECT_EQ(tree->GetDrawList().size(), 4u);
+    for (const wchar_t* taken : {L"FX_Branch1", L"FX_Twig", L"FX_Branch2"})
+        EXPECT_EQ(back->GetObjectByName(taken), nullptr) << "drawn by the tree";
+    EXPECT_EQ(clouds->GetClouds().size(), 3u);
+    EXPECT_EQ(leaves->GetModelCount(), 3);
+    // The scene's reset stops every object (Stop (0)), which switches a stream off until code sets its state.
+    EXPECT_TRUE(stream->IsOff());
+    stream->SetState(1, CStruya::STATE_GROW, 1);
+    Frames(*back, 200);
+    EXPECT_GT(part->GetFlames()->GetCount(), 0);
+    EXPECT_GT(rain->GetBuffer()->GetCount(), 0);
+    EXPECT_EQ(stream->GetState(), CStruya::STATE_FULL) << "value 1 keeps it full";
+    EXPECT_GT(leaves->GetLeaves().size(), 0u);
     for (const auto& r : log.Records())
         EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
     EXPECT_EQ(back->UnLoad(3), 1);

@@ -63,8 +63,7 @@ TEST_F(BackAnim, FactoryRowsAliasesAndFailures) {
         {R"(<Object Type="PARTICLE" NameObj="M0"/>)", NONE, 1, 1, L""},
         {R"(<Object Type="WHIRL" NameObj="M0"><Properties/></Object>)", NONE, 1, 1,
          L"Unknown effect object type WHIRL. NameObj = M0"},
-        {R"(<Object Type="fire" NameObj="M0"><Properties/></Object>)", NONE, 1, 1,
-         L"Effect object type fire is not built yet. NameObj = M0"},
+        {R"(<Object Type="fire" NameObj="M0"><Properties/></Object>)", NONE, 1, 0, L"Load object fire name = M0"},
         {R"(<Object NameObj="M0"><Properties/></Object>)", NONE, 1, 1, L""},
         {R"(<Object Type="PARTICLE" NameObj="m0"><Properties/></Object>)", NONE, 1, 1, L"No find object m0."},
     };

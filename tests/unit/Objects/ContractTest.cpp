@@ -4,6 +4,8 @@
 
 #include "LightFixtures.h"
 #include "KVRCore/Helpers.h"
+#include "Game.h"
+#include "GameContext.h"
 #include "Objects/AnimObject3D.h"
 #include "Objects/AnimTexture3D.h"
 #include "Objects/MaxAnim.h"
@@ -11,6 +13,15 @@
 #include "Objects/ROAnimModelLoop.h"
 #include "Objects/ROAnimTextureLoop.h"
 #include "Objects/ROModelAnimatoinList.h"
+#include "Objects/Derevo.h"
+#include "Objects/Fire.h"
+#include "Objects/FirePart.h"
+#include "Objects/Oblaka.h"
+#include "Objects/ROListopad.h"
+#include "Objects/ROPlavaet.h"
+#include "Objects/RORain.h"
+#include "Objects/ROSimpleDerevo.h"
+#include "Objects/Struya.h"
 
 #include "Objects/Blesk.h"
 #include "Objects/Lampa.h"
@@ -154,6 +165,59 @@ std::vector<SContractCase> Cases() {
              EXPECT_NE(l->GetAnimation(0), nullptr);
              EXPECT_EQ(l->GetClickMode(), 2);
          }},
+        // Fire, swaying and floating models, weather and water.
+        {"Fire", [](auto* c) { return new CFire(c); }, E_FAIL, L"Null xml element.", E_FAIL,
+         L"No_find attribute NameModel", "<properties namemodel=\"Torch\" tsizex=\"32\" koefrand=\"1\"/>", 0,
+         [](auto* o) { EXPECT_EQ(As<CFire>(o)->GetWidth(), 32); }},
+        {"FirePart", [](auto* c) { return new CFirePart(c); }, 0, L"Null xml element.", 0, nullptr,
+         "<properties scale=\"2\"><fire namemodel=\"Torch\"/><firepart>"
+         "<fire texture=\"Data\\Textures\\Flame01.tga\"/></firepart></properties>",
+         0,
+         [](auto* o) {
+             auto* f = As<CFirePart>(o);
+             EXPECT_NE(f->GetFire(), nullptr);
+             EXPECT_NE(f->GetFlames(), nullptr);
+         }},
+        {"CROSimpleDerevo", [](auto* c) { return new CROSimpleDerevo(c); }, 0, L"Null xml element.", 0, nullptr,
+         "<properties namemodel=\"Candle01\" amplituda=\"30\"/>", 0,
+         [](auto* o) {
+             auto* t = As<CROSimpleDerevo>(o);
+             EXPECT_NE(t->GetModel(), nullptr);
+             EXPECT_NEAR(t->GetAmplitude(), 0.5235988f, 1e-6f);
+         }},
+        {"CROPlavaet", [](auto* c) { return new CROPlavaet(c); }, 0, L"Null xml element.", 0, nullptr,
+         "<properties namemodel=\"Bird\"><propertiesx amplituda=\"2\"/></properties>", 0,
+         [](auto* o) {
+             auto* p = As<CROPlavaet>(o);
+             EXPECT_NE(p->GetModel(), nullptr);
+             EXPECT_FLOAT_EQ(p->GetAxisX().amplitude, 2.0f);
+         }},
+        {"CRORain", [](auto* c) { return new CRORain(c); }, 0, L"Null xml element.", 0, nullptr,
+         "<properties t=\"2\" dt=\"0.25\"/>", 0,
+         [](auto* o) { EXPECT_EQ(As<CRORain>(o)->GetDesc().maxPoints, 8); }},
+        {"CROListopad", [](auto* c) { return new CROListopad(c); }, 0, L"Null xml element.", 0, nullptr,
+         "<properties num=\"3\" m1=\"Candle01\"/>", 0,
+         [](auto* o) { EXPECT_EQ(As<CROListopad>(o)->GetLeaves().size(), 3u); }},
+        {"Oblaka", [](auto* c) { return new COblaka(c); }, E_FAIL, L"Null xml element.", E_FAIL,
+         L"No find attribute NameModel",
+         "<properties namemodel=\"Water\" maxcountoblaka=\"2\" begincountoblaka=\"2\">"
+         "<oblako w=\"4\" h=\"4\" maxcountpart=\"4\"/></properties>",
+         0, [](auto* o) { EXPECT_EQ(As<COblaka>(o)->GetClouds().size(), 2u); }},
+        {"Struya", [](auto* c) { return new CStruya(c); }, E_FAIL, L"Null xml element.", E_FAIL,
+         L"No find attribute  NameModel", "<properties namemodel=\"Water\" state=\"2\"><struya speed=\"1\"/></properties>",
+         0,
+         [](auto* o) {
+             auto* s = As<CStruya>(o);
+             EXPECT_EQ(s->GetState(), CStruya::STATE_FULL);
+             EXPECT_EQ(s->GetLayers().size(), 1u);
+         }},
+        {"Derevo", [](auto* c) { return new CDerevo(c); }, E_FAIL, L"Null xml element.", 0, nullptr,
+         "<properties><korni><koren namemodel=\"Door\"><child namemodel=\"Vase\"/></koren></korni></properties>", 0,
+         [](auto* o) {
+             std::vector<std::wstring> names;
+             As<CDerevo>(o)->GetModelNames(names);
+             EXPECT_EQ(names, (std::vector<std::wstring>{L"Door", L"Vase"}));
+         }},
     };
 }
 
@@ -180,6 +244,7 @@ TEST(EffectContract, NullEmptyAndLowerCasePropertiesForEveryClass) {
     ASSERT_TRUE(env.ok);
     ASSERT_TRUE(AddScene());
     ASSERT_TRUE(AddLightScene());
+    g_gameContext.renderSystem = env.Render(); // the particle quad buffers draw through it
     for (const SContractCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         {
@@ -217,6 +282,7 @@ TEST(EffectContract, NullEmptyAndLowerCasePropertiesForEveryClass) {
             c.check(o.get());
         }
     }
+    g_gameContext.renderSystem = nullptr;
 }
 
 TEST(EffectContract, MissingModelsLeaveEmptySlotsThatDrawNothing) {

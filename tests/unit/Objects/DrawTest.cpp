@@ -5,6 +5,11 @@
 #include "Objects/AnimTexture3D.h"
 #include "Objects/MaxAnim.h"
 #include "Objects/Morfing.h"
+#include "Game.h"
+#include "GameContext.h"
+#include "Objects/Fire.h"
+#include "Objects/Oblaka.h"
+#include "Objects/Points.h"
 
 #include "Objects/Lampa.h"
 #include "Objects/MolniiElektr.h"
@@ -176,4 +181,103 @@ TEST_F(ObjectsDraw, ScrolledTextureStruckSparkFlashAndLampLevel) {
     Clear();
     l.Render();
     EXPECT_NEAR(R(At(512, 384)), 128, 8);
+namespace {
+
+// Pixels of the window with some red (the fire's hot rows are a few pixels high at this scale).
+int RedPixels(kvrcore::CRenderSystem* r) {
+    int n = 0;
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 256; x += 2) n += R(r->ReadPixel(x, y)) > 40;
+    return n;
+}
+
+uint32_t Opaque(float) {
+    return 0xFFFFFFFFu;
+}
+int32_t SecondFrame(float) {
+    return 1;
+}
+
+} // namespace
+
+// The particle quads: size, frame and spin; the fire texture; a cloud; and all of them again after the device
+// was rebuilt.
+TEST_F(ObjectsDraw, QuadsFireAndCloudsAlsoAfterADeviceRebuild) {
+    AddTexturedQuad();
+    kvrcore::CRenderSystem* r = core->GetRender();
+    g_gameContext.renderSystem = r;
+    // A quad 160 wide and 20 deep showing the second frame of "rg.png" (green).
+    SPointsSystemDesc d;
+    std::wcscpy(d.texture, L"rg.png");
+    d.maxPoints = 2;
+    d.lifeTime = 10.0f;
+    d.frameCount = 2;
+    d.colorFunc = Opaque;
+    d.frameFunc = SecondFrame;
+    PointsSystem quads;
+    ASSERT_EQ(quads.Init(d), 1);
+    quads.AddPoint(0, 0, 0, 0, 0, 0, 0, 1.5707964f);
+    quads.GetPoint(0).width = 80.0f;
+    quads.GetPoint(0).height = 10.0f;
+    quads.UpdatePoints(0.0f);
+
+    // A fire whose every heat but 0 is red.
+    std::vector<uint32_t> red(16, 0xFFFF0000u);
+    red[0] = 0;
+    Fs().AddMemoryFile(L"red16.png", kvrcore::EncodePng(16, 1, red));
+    SXml fireXml("<P NameModel=\"W\" KoefRand=\"1\" TexturePalitra=\"red16.png\"/>");
+    CFire fire(core.get());
+    ASSERT_EQ(fire.Load(fireXml.root, L"draw.KVRM", 0), 0);
+
+    // One cloud of white quads over the emitter.
+    Fs().AddMemoryFile(L"white.png", kvrcore::EncodePng(1, 1, {0xFFFFFFFFu}));
+    SXml cloudXml("<P NameModel=\"W\" MaxCountOblaka=\"1\" BeginCountOblaka=\"1\" Render=\"MT_PARTICLE\" "
+                  "Texture=\"white.png\"><Oblako W=\"0\" H=\"0\" MaxCountPart=\"2\"/>"
+                  "<Particle W=\"400\" H=\"400\" MinAlpha=\"1\" MaxAlpha=\"1\" BegRotatePart=\"0\"/></P>");
+    COblaka clouds(core.get());
+    ASSERT_EQ(clouds.Load(cloudXml.root, L"draw.KVRM", 2), 0);
+    ASSERT_EQ(clouds.GetClouds().size(), 1u);
+
+    const auto drawAll = [&] {
+        Clear();
+        quads.Render();
+        const uint32_t centre = At(512, 384), side = At(512 + 60, 384), along = At(512, 384 + 60);
+        Clear();
+        fire.Render();
+        const int before = RedPixels(r);
+        fire.Update(0.1f, nullptr);
+        Clear();
+        fire.Render();
+        const int after = RedPixels(r);
+        Clear();
+        clouds.Render();
+        const uint32_t cloud = At(512 + 20, 384);
+        SCOPED_TRACE("draw");
+        EXPECT_GT(G(centre), 200) << "the second frame";
+        EXPECT_LT(R(centre), 60);
+        EXPECT_NE(G(side) > 100, G(along) > 100) << "the long side along one axis only";
+        EXPECT_GT(after, 0) << "a step heats the fire";
+        EXPECT_GE(after, before);
+        EXPECT_GT(B(cloud), 200);
+    };
+    drawAll();
+    // The spin turns the long side a quarter.
+    const uint32_t sideBefore = At(512 + 60, 384);
+    quads.UpdatePoints(1.0f);
+    Clear();
+    quads.Render();
+    EXPECT_NE(G(At(512 + 60, 384)) > 100, G(sideBefore) > 100);
+
+    kvrcore::SDevInitParams p;
+    p.FullScreen = 0;
+    p.Width = 256;
+    p.Height = 192;
+    ASSERT_GE(r->ReleaseAndSave(), 0);
+    ASSERT_GE(r->ReInit(core->GetWindow()->GetHWND(), p), 0);
+    r->SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+    r->SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(r->GetWideKoef()));
+    r->SetTransformIdentity();
+    ASSERT_GE(r->Begin(), 0);
+    drawAll();
+    g_gameContext.renderSystem = nullptr;
 }

@@ -180,5 +180,32 @@ TEST_F(PointsTest, FullSystemIgnoresNewParticlesAndAnEmptyOneDrawsNothing) {
     EXPECT_EQ(s.UnLoad(0), 1);
 }
 
+float Fraction(float f) {
+    return f * 100.0f + 1.0f;
+}
+
+TEST_F(PointsTest, OddDescriptionsNeitherDivideByZeroNorAllocateWithoutBound) {
+    PointsSystem s;
+    SPointsSystemDesc d = Desc(2, 0.0f);
+    d.sizeFunc = Fraction;
+    d.frameFunc = Frame;
+    d.frameCount = 0;
+    ASSERT_EQ(s.Init(d), 1);
+    s.AddPoint(0, 0, 0, 0, 0, 0, 0.0f, 0);
+    s.UpdatePoints(0.1f);
+    const auto v = Vertices(s);
+    EXPECT_FLOAT_EQ(v[0].x, -1.0f) << "lifetime 0: the curves see the fraction 0";
+    EXPECT_FLOAT_EQ(v[2].u, 3.0f) << "a frame count below 1 counts as 1";
+
+    for (int count : {-5, 0, 2000000000}) {
+        PointsSystem odd;
+        kvrcore::CDebugCapture log;
+        EXPECT_EQ(odd.Init(Desc(count)), 0) << count;
+        EXPECT_TRUE(log.Has(L"reate vertex buffer for particle.")) << count;
+        odd.AddPoint(0, 0, 0, 0, 0, 0, 0, 0);
+        EXPECT_EQ(odd.GetCount(), 0);
+    }
+}
+
 } // namespace
 } // namespace fxtest

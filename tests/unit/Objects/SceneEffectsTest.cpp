@@ -1,6 +1,8 @@
 // Effect objects through a scene: the "_anim" factory rows, the models the objects take over, the typed
 // getters and the action interpreter's cells.
 #include "ObjectsEnv.h"
+#include "Game.h"
+#include "GameContext.h"
 #include "KVRGame/ModelAnimation3D.h"
 #include "Levels/BaseBack.h"
 #include "Logic/Logic.h"
@@ -18,6 +20,15 @@
 #include "Objects/ROLuchi.h"
 #include "Objects/ROMolnia.h"
 #include "Objects/ROMoveTexture.h"
+#include "Objects/Derevo.h"
+#include "Objects/Fire.h"
+#include "Objects/FirePart.h"
+#include "Objects/Oblaka.h"
+#include "Objects/ROListopad.h"
+#include "Objects/ROPlavaet.h"
+#include "Objects/RORain.h"
+#include "Objects/ROSimpleDerevo.h"
+#include "Objects/Struya.h"
 #include "Profiles/PlayerProfile.h"
 
 using namespace fxtest;
@@ -292,3 +303,46 @@ TEST_F(SceneEffects, LightningLampsRaysAndTheScrollingTextureCells) {
 }
 
 } // namespace
+
+TEST_F(SceneEffects, FireWeatherWaterAndTreeRows) {
+    g_gameContext.renderSystem = env.Render();
+    kvrcore::CDebugCapture log;
+    auto back = Enter(R"(<Objects>
+      <Object Type="Derevo" NameObj="Door"><Properties><Korni><Koren NameModel="Door">
+        <Child NameModel="Vase2"/></Koren></Korni></Properties></Object>
+      <Object Type="FIRE" NameObj="Torch"><Properties NameModel="Torch"/></Object>
+      <Object Type="fire_part" NameObj="Vase"><Properties><FirePart>
+        <Fire Texture="Data\Textures\Flame01.tga"/></FirePart></Properties></Object>
+      <Object Type="KACHANIE" NameObj="Candle01"><Properties NameModel="Candle01"/></Object>
+      <Object Type="PLAVAET" NameObj="Bird"><Properties NameModel="Bird"/></Object>
+      <Object Type="STRUYA" NameObj="Water"><Properties NameModel="Water" State="2"><Struya Speed="1"/></Properties></Object>
+      <Object Type="RAIN" NameObj="Candle02"><Properties Texture="Data\Textures\Flame02.tga"/></Object>
+      <Object Type="OBLAKA" NameObj="Candle03"><Properties NameModel="Water" MaxCountOblaka="2" BeginCountOblaka="2">
+        <Oblako W="4" H="4" MaxCountPart="4"/></Properties></Object>
+      <Object Type="LISTOPAD" NameObj="Cat"><Properties M1="Nope"/></Object>
+    </Objects>)");
+    EXPECT_NE(dynamic_cast<CDerevo*>(Entry(*back, L"Door").object), nullptr);
+    EXPECT_EQ(Entry(*back, L"Door").staticModel, 1) << "the tree's entry keeps its static flag";
+    EXPECT_EQ(Entry(*back, L"Vase2").object, nullptr) << "the tree draws its branch itself";
+    EXPECT_EQ(Entry(*back, L"Vase2").staticModel, 0);
+    EXPECT_NE(dynamic_cast<CFire*>(Entry(*back, L"Torch").object), nullptr);
+    EXPECT_NE(dynamic_cast<CFirePart*>(Entry(*back, L"Vase").object), nullptr);
+    EXPECT_NE(dynamic_cast<CROSimpleDerevo*>(Entry(*back, L"Candle01").object), nullptr);
+    EXPECT_NE(dynamic_cast<CROPlavaet*>(Entry(*back, L"Bird").object), nullptr);
+    EXPECT_NE(dynamic_cast<CStruya*>(Entry(*back, L"Water").object), nullptr);
+    EXPECT_NE(dynamic_cast<CRORain*>(Entry(*back, L"Candle02").object), nullptr);
+    EXPECT_NE(dynamic_cast<COblaka*>(Entry(*back, L"Candle03").object), nullptr);
+    EXPECT_EQ(Entry(*back, L"Cat").object, nullptr);
+    EXPECT_TRUE(log.Has(L"ROListopad failed load model Nope", kvrcore::EDebugMark::Warning));
+    EXPECT_TRUE(log.Has(L"Load object ROListopad name = Cat", kvrcore::EDebugMark::Error));
+    EXPECT_FALSE(log.Has(L"is not built yet"));
+    for (int i = 0; i < 30; ++i) {
+        back->UpdateObjects(0.05f);
+        back->RenderObjects(0);
+    }
+    back->SetObjectsAlpha(0.5f);
+    EXPECT_EQ(back->UnLoad(3), 1);
+    EXPECT_EQ(back->Load(1), 1);
+    back->RenderObjects(0);
+    g_gameContext.renderSystem = nullptr;
+}
