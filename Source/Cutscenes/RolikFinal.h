@@ -6,4 +6,7 @@ class CRolikFinal : public CBaseRolik {
 public:
     CRolikFinal(kvrgame::CGameCore* core, const wchar_t* name, const wchar_t* file);
     ~CRolikFinal() override;
+
+    // Plays it again as Start does, leaving the player's progress alone (the video gallery).
+    virtual int Replay();
 };
