@@ -3,13 +3,10 @@
 // the credits' first page on screen, paging and the way back to the return mark.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
-#include <memory>
 
 #include "Game.h"
 #include "GameApp.h"
@@ -22,22 +19,18 @@
 #include "KVRCore/WindowSystem.h"
 #include "KVRGame/GameCore.h"
 #include "KVRGame/GameSoundSystem.h"
+#include "GoldenBlocks.h"
+#include "RunHooks.h"
 #include "SampleRun.h"
 #include "unit/Shell/ShellDoubles.h"
 
 namespace {
 
-constexpr int kFrameGuard = 3000;
+using runtest::CHookedLogic;
+using runtest::CHookedMainMenu;
+using runtest::Click;
 
-class CHookedMainMenu : public CMainMenu {
-public:
-    using CMainMenu::CMainMenu;
-    std::function<void()> onFrame;
-    int UpdateBackground(float dt, kvrgame::CMouseCursor* cursor) override {
-        if (onFrame) onFrame();
-        return CMainMenu::UpdateBackground(dt, cursor);
-    }
-};
+constexpr int kFrameGuard = 3000;
 
 class CHookedCredits : public CCreditsMenu {
 public:
@@ -51,16 +44,6 @@ public:
         const long r = CCreditsMenu::Render();
         if (onDrawn) onDrawn();
         return r;
-    }
-};
-
-// The logic double with a hook on every frame it runs (the Esc menu over the game).
-class CHookedLogic : public shelltest::CFakeLogic {
-public:
-    std::function<void()> onUpdate;
-    int Update(float dt, kvrgame::CMouseCursor* cursor) override {
-        if (onUpdate) onUpdate();
-        return CFakeLogic::Update(dt, cursor);
     }
 };
 
@@ -99,64 +82,11 @@ private:
     shelltest::CFakeFactory doubles;
 };
 
-void Click(kvrcore::CInputSystem* input, int x, int y) {
-    input->InjectMouseMove(x, y);
-    input->InjectMouseButton(0, true, x, y);
-    input->InjectMouseButton(0, false, x, y);
-}
-
 // The credits window (at rest, 8 units above its place in the form) averaged over 16 x 16 pixel blocks, as
 // RRGGBB: 34 x 34 blocks from (240, 112).
 constexpr int kBlockX = 15, kBlockY = 7, kBlocks = 34;
 std::vector<uint32_t> WindowBlocks(const std::vector<uint32_t>& px, int w) {
-    std::vector<uint32_t> out;
-    for (int by = kBlockY; by < kBlockY + kBlocks; ++by)
-        for (int bx = kBlockX; bx < kBlockX + kBlocks; ++bx) {
-            int r = 0, g = 0, b = 0;
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 16; ++x) {
-                    const uint32_t c = px[static_cast<size_t>((by * 16 + y) * w + bx * 16 + x)];
-                    r += (c >> 16) & 0xFF;
-                    g += (c >> 8) & 0xFF;
-                    b += c & 0xFF;
-                }
-            out.push_back(static_cast<uint32_t>((r / 256) << 16 | (g / 256) << 8 | (b / 256)));
-        }
-    return out;
-}
-
-// Compares with the golden file (KVR_UPDATE_GOLDEN writes it again); the number of blocks off by more than
-// the tolerance in a channel, or -1 when the file does not match in size.
-int CompareGolden(const std::vector<uint32_t>& blocks, const std::string& golden) {
-    if (std::getenv("KVR_UPDATE_GOLDEN")) {
-        std::ofstream f(golden);
-        f << "# 16 x 16 pixel block averages (RRGGBB) of the credits window\n";
-        for (size_t i = 0; i < blocks.size(); ++i) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "%06X", blocks[i]);
-            f << buf << ((i + 1) % kBlocks == 0 ? "\n" : " ");
-        }
-    }
-    std::ifstream f(golden);
-    std::vector<uint32_t> want;
-    std::string word;
-    while (f >> word) {
-        if (word == "#") {
-            std::getline(f, word);
-            continue;
-        }
-        want.push_back(static_cast<uint32_t>(std::strtoul(word.c_str(), nullptr, 16)));
-    }
-    if (want.size() != blocks.size()) return -1;
-    int off = 0;
-    for (size_t i = 0; i < blocks.size(); ++i)
-        for (int shift : {0, 8, 16})
-            if (std::abs(static_cast<int>((blocks[i] >> shift) & 0xFF) -
-                         static_cast<int>((want[i] >> shift) & 0xFF)) > 6) {
-                ++off;
-                break;
-            }
-    return off;
+    return runtest::BlockAverages(px, w, kBlockX, kBlockY, kBlocks, kBlocks);
 }
 
 class GalleryCreditsRun : public runtest::CSampleRun {
@@ -327,7 +257,10 @@ TEST_F(GalleryCreditsRun, CreditsShowTheirPagesAndGoBackToTheReturnMark) {
     EXPECT_EQ(step, 7) << "frames " << frames;
     EXPECT_EQ(pages, (std::vector<int>{0, 1}));
     EXPECT_NE(textPixel, 0u) << "the first page's text is drawn";
-    EXPECT_EQ(CompareGolden(blocks, std::string(KVR_TEST_DATA_DIR) + "/Interface/credits_page.txt"), 0);
+    const std::vector<uint32_t> golden =
+        runtest::GoldenBlocks(std::string(KVR_TEST_DATA_DIR) + "/Interface/credits_page.txt", blocks, kBlocks,
+                              "16 x 16 pixel block averages (RRGGBB) of the credits window");
+    EXPECT_EQ(runtest::CountOffBlocks(blocks, golden, 6), 0);
     std::vector<int> order;
     for (int s : screens)
         if (s == SCREEN_CREDITS || s == SCREEN_MAIN_MENU || s == SCREEN_ESC_MENU) order.push_back(s);

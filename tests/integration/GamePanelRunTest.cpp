@@ -31,6 +31,7 @@
 #include "WinMain.h"
 #include "unit/Platform/TestDir.h"
 #include "unit/Shell/ShellDoubles.h"
+#include "GoldenBlocks.h"
 
 namespace {
 
@@ -195,29 +196,7 @@ std::vector<uint32_t> PanelBlocks(kvrcore::CRenderSystem* render) {
     std::vector<uint32_t> px;
     int w = 0, h = 0;
     if (!render->ReadPixels(px, w, h) || w != 1024 || h != 768) return {};
-    std::vector<uint32_t> out;
-    for (int by = 38; by < 48; ++by)
-        for (int bx = 0; bx < 64; ++bx) {
-            int r = 0, g = 0, b = 0;
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 16; ++x) {
-                    const uint32_t c = px[static_cast<size_t>((by * 16 + y) * w + bx * 16 + x)];
-                    r += (c >> 16) & 0xFF;
-                    g += (c >> 8) & 0xFF;
-                    b += c & 0xFF;
-                }
-            out.push_back(static_cast<uint32_t>((r / 256) << 16 | (g / 256) << 8 | (b / 256)));
-        }
-    return out;
-}
-
-bool Near(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift : {0, 8, 16}) {
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
-            tolerance)
-            return false;
-    }
-    return true;
+    return runtest::BlockAverages(px, w, 0, 38, 64, 10);
 }
 
 // The panel in its three modes over a plain scene, with an item in flight in the first, against small golden
@@ -251,28 +230,10 @@ TEST_F(GamePanelRun, ModesMatchTheGoldenImages) {
         EndFrame();
         ASSERT_EQ(blocks.size(), 640u);
         const std::string golden = std::string(KVR_TEST_DATA_DIR) + "/Interface/" + m.golden + ".txt";
-        if (std::getenv("KVR_UPDATE_GOLDEN")) {
-            std::ofstream f(golden);
-            f << "# 16 x 16 pixel block averages (RRGGBB) of the bottom 160 rows\n";
-            for (size_t i = 0; i < blocks.size(); ++i) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "%06X", blocks[i]);
-                f << buf << ((i + 1) % 64 == 0 ? "\n" : " ");
-            }
-        }
-        std::ifstream f(golden);
-        std::vector<uint32_t> want;
-        std::string word;
-        while (f >> word) {
-            if (word == "#") {
-                std::getline(f, word);
-                continue;
-            }
-            want.push_back(static_cast<uint32_t>(std::strtoul(word.c_str(), nullptr, 16)));
-        }
+        const std::vector<uint32_t> want = runtest::GoldenBlocks(
+            golden, blocks, 64, "16 x 16 pixel block averages (RRGGBB) of the bottom 160 rows");
         ASSERT_EQ(want.size(), blocks.size()) << golden;
-        int off = 0;
-        for (size_t i = 0; i < blocks.size(); ++i) off += Near(blocks[i], want[i], 6) ? 0 : 1;
+        const int off = runtest::CountOffBlocks(blocks, want, 6);
         EXPECT_EQ(off, 0) << m.golden;
     }
     panel->SetEpisode(nullptr);
