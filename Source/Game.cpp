@@ -702,7 +702,7 @@ int CGame::Update(float dt) {
         if (!g_exitDialogOpen) {
             if (g_screenBeforeExit == SCREEN_GAME && g_logic) g_logic->ResumeFromMenu();
             if (g_videoMenu && g_videoMenu->GetVisible() && g_nextScreen != SCREEN_QUIT)
-                g_videoMenu->StopVideo();
+                g_videoMenu->ResumeVideo();
             if (g_nextScreen == SCREEN_QUIT) SaveOnExit();
         }
     } else {

@@ -1,6 +1,7 @@
 #include "GameFactory.h"
 
 #include "Interface/AllMorphMenu.h"
+#include "Interface/CreditsMenu.h"
 #include "Interface/EscMenu.h"
 #include "Interface/ExitMenu.h"
 #include "Interface/ExtrasMenu.h"
@@ -15,6 +16,7 @@
 #include "Interface/UserMenu.h"
 #include "Interface/UserNameMenu.h"
 #include "Interface/UserNameMenuMnogo.h"
+#include "Interface/VideoMenu.h"
 #include "Interface/WallpaperMenu.h"
 #include "Interface/WarningMenu.h"
 #include "Interface/WinMenu.h"
@@ -65,6 +67,10 @@ CShellMenu* CGameFactory::CreateMenu(EShellMenu which, kvrgame::CGameCore* core)
         return new CWallpaperMenu(core);
     case MENU_ALL_MORPH:
         return new CAllMorphMenu(core);
+    case MENU_CREDITS:
+        return new CCreditsMenu(core);
+    case MENU_VIDEO:
+        return new CVideoMenu(core);
     case MENU_HINT_1:
     case MENU_HINT_2:
     case MENU_HINT_3:

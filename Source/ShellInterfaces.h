@@ -69,7 +69,8 @@ public:
 
 class CShellVideoMenu : public CShellMenu {
 public:
-    virtual void StopVideo() = 0;
+    // Resumes a video paused behind the exit dialog.
+    virtual void ResumeVideo() = 0;
 };
 
 // The interface objects, in the order the controller loads them.

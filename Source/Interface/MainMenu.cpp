@@ -7,6 +7,7 @@
 #include "Game.h"
 #include "Interface/InterfaceBack.h"
 #include "Interface/PlayMenu.h"
+#include "Interface/VideoMenu.h"
 #include "Interface/WinMenu.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/Helpers.h"
@@ -369,6 +370,8 @@ int CMainMenu::GetSpiderFrame() const {
 }
 
 long CMainMenu::Render() {
+    // A gallery video covers the whole screen.
+    if (CVideoMenu* gallery = GetVideoMenu(); gallery && gallery->IsPlaying()) return gallery->RenderVideo();
     if (m_back) {
         m_back->Render();
         if (const int frame = GetLightningFrame())

@@ -14,16 +14,14 @@
 
 namespace goldentest {
 
-// The average colour of each size x size block of the 1024 x 768 frame, over the rows from top, row by row;
-// empty when the frame cannot be read.
-inline std::vector<uint32_t> BlockAverages(kvrcore::CRenderSystem* render, int top, int rows, int size) {
-    std::vector<uint32_t> px;
-    int w = 0, h = 0;
-    if (!render->ReadPixels(px, w, h) || w != 1024 || h != 768) return {};
+// The average colour of each size x size block in [bx0, bx0 + nx) x [by0, by0 + ny) of a frame w pixels wide,
+// row by row.
+inline std::vector<uint32_t> BlockAverages(const std::vector<uint32_t>& px, int w, int size, int bx0, int by0, int nx,
+                                           int ny) {
     std::vector<uint32_t> out;
     const int n = size * size;
-    for (int by = top / size; by < (top + rows) / size; ++by)
-        for (int bx = 0; bx < w / size; ++bx) {
+    for (int by = by0; by < by0 + ny; ++by)
+        for (int bx = bx0; bx < bx0 + nx; ++bx) {
             int r = 0, g = 0, b = 0;
             for (int y = 0; y < size; ++y)
                 for (int x = 0; x < size; ++x) {
@@ -35,6 +33,14 @@ inline std::vector<uint32_t> BlockAverages(kvrcore::CRenderSystem* render, int t
             out.push_back(static_cast<uint32_t>((r / n) << 16 | (g / n) << 8 | (b / n)));
         }
     return out;
+}
+
+// The blocks of the 1024 x 768 frame over the rows from top, full width; empty when the frame cannot be read.
+inline std::vector<uint32_t> BlockAverages(kvrcore::CRenderSystem* render, int top, int rows, int size) {
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    if (!render->ReadPixels(px, w, h) || w != 1024 || h != 768) return {};
+    return BlockAverages(px, w, size, 0, top / size, w / size, rows / size);
 }
 
 inline bool Near(uint32_t a, uint32_t b, int tolerance) {

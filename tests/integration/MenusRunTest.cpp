@@ -32,37 +32,18 @@
 #include "WinMain.h"
 #include "unit/Platform/TestDir.h"
 #include "unit/Shell/ShellDoubles.h"
+#include "RunHooks.h"
 
 namespace {
+
+using runtest::CHookedLogic;
+using runtest::CHookedMainMenu;
+using runtest::Click;
+using runtest::Key;
 
 const char kUser[] = "xdg/Orsolin Entertainment/Brindlecourt";
 constexpr int DIK_ESCAPE = 0x01;
 constexpr int kFrameGuard = 3000;
-
-// The program's main menu with a hook on every background frame.
-class CHookedMainMenu : public CMainMenu {
-public:
-    using CMainMenu::CMainMenu;
-    std::function<void()> onFrame;
-    int UpdateBackground(float dt, kvrgame::CMouseCursor* cursor) override {
-        if (onFrame) onFrame();
-        return CMainMenu::UpdateBackground(dt, cursor);
-    }
-};
-
-// The logic double with a hook on every frame it runs (the game and the Esc menu over it).
-class CHookedLogic : public shelltest::CFakeLogic {
-public:
-    std::function<void()> onUpdate, onExitToMenu;
-    int Update(float dt, kvrgame::CMouseCursor* cursor) override {
-        if (onUpdate) onUpdate();
-        return CFakeLogic::Update(dt, cursor);
-    }
-    void ExitToMenu() override {
-        CFakeLogic::ExitToMenu();
-        if (onExitToMenu) onExitToMenu();
-    }
-};
 
 // The game panel as the difficulty menu sees it.
 class CPanelDouble : public CGamePanel {
@@ -113,17 +94,6 @@ private:
     CGameFactory program;
     shelltest::CFakeFactory doubles;
 };
-
-void Click(kvrcore::CInputSystem* input, int x, int y) {
-    input->InjectMouseMove(x, y);
-    input->InjectMouseButton(0, true, x, y);
-    input->InjectMouseButton(0, false, x, y);
-}
-
-void Key(kvrcore::CInputSystem* input, int dik) {
-    input->InjectKey(dik, true);
-    input->InjectKey(dik, false);
-}
 
 class MenusRun : public ::testing::Test {
 protected:

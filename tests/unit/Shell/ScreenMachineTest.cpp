@@ -374,14 +374,14 @@ TEST_F(ScreenMachine, ExitDialogYesSavesAndQuits) {
     Frame();
     EXPECT_EQ(Journal().calls[0], "exit.Update");
     EXPECT_EQ(Journal().calls[1], "main.UpdateBackground"); // the menu background runs behind the dialog
-    EXPECT_FALSE(Journal().Has("video.StopVideo"));
+    EXPECT_FALSE(Journal().Has("video.ResumeVideo"));
     EXPECT_FALSE(Journal().Has("logic.SaveProgress")); // opened from the menu: the player only
     EXPECT_TRUE(folders.dir.Exists("user/Users/Anna.dat"));
     EXPECT_EQ(g_screen, 9);
     EXPECT_EQ(game->Update(0.02f), 0);
 }
 
-TEST_F(ScreenMachine, ExitDialogNoStopsAGalleryVideo) {
+TEST_F(ScreenMachine, ExitDialogNoResumesAGalleryVideo) {
     StartOn(0);
     g_closeRequest = CLOSE_REQUEST_ASK;
     Frame();
@@ -391,7 +391,7 @@ TEST_F(ScreenMachine, ExitDialogNoStopsAGalleryVideo) {
         g_exitDialogOpen = 0;
     };
     Frame();
-    EXPECT_TRUE(Journal().Has("video.StopVideo"));
+    EXPECT_TRUE(Journal().Has("video.ResumeVideo"));
 }
 
 // ---- display changes

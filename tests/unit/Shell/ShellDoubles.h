@@ -141,7 +141,7 @@ public:
 class CFakeVideoMenu : public CFakeMenuT<CShellVideoMenu> {
 public:
     CFakeVideoMenu() : CFakeMenuT("video") {}
-    void StopVideo() override { Journal().Add("video.StopVideo"); }
+    void ResumeVideo() override { Journal().Add("video.ResumeVideo"); }
 };
 
 // Names used in the journal for each interface object.
