@@ -155,19 +155,13 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     EXPECT_TRUE(afterFirst.resumeStep.empty());
     EXPECT_EQ(afterFirst.playMode, 0) << "past the end the profile was reset for a new game and written";
     // "episod Episod_Bonus" jumps to the bonus chapter before the fade ends.
-    // Leaving Episod_01 ends its step on its levels Back_S1 and Back_FX1 (the level's form is not built yet).
-    std::vector<std::wstring> ended = {L"CBaseLevel::EndEpisode is not built yet.",
-                                       L"CBaseLevel::EndEpisode is not built yet."};
-    ended.insert(ended.end(), bonus.begin(), bonus.end());
-    EXPECT_EQ(errors(1), ended);
+    // Leaving Episod_01 ends its step on its levels Back_S1 and Back_FX1, which log nothing.
+    EXPECT_EQ(errors(1), bonus);
     EXPECT_LT(fadeFramesSeen[1], 20);
     // "prew" from the mini-game step goes back before the first episode; "beg" from its CalculateEpisod step
     // restarts it from its InitEpisod step.
-    std::vector<std::wstring> undone = {L"CBaseLevel::UndoEpisode is not built yet.",
-                                        L"CBaseLevel::UndoEpisode is not built yet."};
-    undone.insert(undone.end(), whole.begin(), whole.end());
-    EXPECT_EQ(errors(2), undone);
-    EXPECT_EQ(errors(3), undone);
+    EXPECT_EQ(errors(2), whole);
+    EXPECT_EQ(errors(3), whole);
     EXPECT_TRUE(log.Has(L"Start game [OK]."));
     EXPECT_TRUE(SavedProfile(L"Anna").resumeStep.empty());
 }
