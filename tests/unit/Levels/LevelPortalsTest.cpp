@@ -210,10 +210,11 @@ TEST_F(LevelPortals, OpeningWritesTheSavedFields) {
     EXPECT_EQ(Log(), std::vector<std::wstring>{L"HighlightFound 4 0"});
 }
 
-TEST_F(LevelPortals, ARegionObjectsResetBuildsItsTriggersPickRegion) {
-    SSimpleObjectInfo cab{L"Cab", 4, -1};
+// The base's start resets every listed object; for a "region" object the level builds its trigger's pick region.
+TEST_F(LevelPortals, StartBuildsTheRegionObjectsPickRegion) {
     ASSERT_TRUE(level.entries[4].triangle->GetRegion().IsEmpty());
-    level.ResetSimpleObject(L"region", cab);
+    level.Load(1);
+    ASSERT_EQ(level.Start(0), 1);
     EXPECT_FALSE(level.entries[4].triangle->GetRegion().IsEmpty());
 }
 
