@@ -695,6 +695,18 @@ protected:
     void PlaceEntry(SBackRenderObject& entry, int reload);
     // Removes an engine object the scene owns from an entry.
     void DeleteEntryObject(SBackRenderObject& entry);
+    // One list running inside others for as long as it lives.
+    struct SListDepth {
+        int32_t& depth;
+        explicit SListDepth(int32_t& d) : depth(d) { ++depth; }
+        ~SListDepth() { --depth; }
+        SListDepth(const SListDepth&) = delete;
+        SListDepth& operator=(const SListDepth&) = delete;
+    };
+    // True (logged) when a list would run too deep inside other lists; it is then not run.
+    bool IsListTooDeep(const wchar_t* name);
+    // The entries of a list whose use counter is above 1; outside phase 1 the counter goes down.
+    int RunCountedList(SNamedActionList& list, int phase, const SActionInfo* probe, int mask);
     // Start resets shared by Init and Start.
     void ResetRunState();
     bool IsOpenInLogic(const std::wstring& prefix, const std::wstring& name) const;

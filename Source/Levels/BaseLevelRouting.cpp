@@ -1,19 +1,11 @@
 // By-name operations of a level and its regions: region forms, operations that reach every region,
 // combined queries, what goes to the open window, the level's events and lists, and developer commands.
-#include "KVRCore/DebugLog.h"
 #include "KVRCore/Text.h"
 #include "KVRGame/TriangleObject3D.h"
 #include "Levels/BaseLevel.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Profiles/PlayerProfile.h"
 #include "Regions/BaseRegion.h"
-
-namespace {
-
-// Lists firing lists deeper than this are refused (as the scene's own list runner does).
-constexpr int kMaxEventDepth = 32;
-
-} // namespace
 
 CBaseRegion* CBaseLevel::WindowRegion(bool closingToo) const {
     const int mode = GetActiveMode();
@@ -316,26 +308,12 @@ int CBaseLevel::FireEvent(const wchar_t* name, int phase, const SActionInfo* pro
         if (fireRegions(answer)) return answer;
         return OnActionEvent(name, phase);
     }
-    if (listDepth >= kMaxEventDepth) {
-        KVR_LOG_ERROR(L"Action list %s runs too deep inside other lists; not run. BackName = %s", name,
-                      GetName().c_str());
-        return 0;
-    }
-    struct SDepth {
-        int32_t& depth;
-        explicit SDepth(int32_t& d) : depth(d) { ++depth; }
-        ~SDepth() { --depth; }
-    } depthGuard(listDepth);
-
-    int result = -1;
-    if (list->Ref > 1) {
-        for (SActionListEntry& entry : list->ifBlocks)
-            if (RunActionEntryRef(entry, *list, &result, phase, probe, mask)) break;
-        if (phase == 1) return probe && result == 1 ? 1 : 0;
-        --list->Ref;
-        return 0;
-    }
+    if (IsListTooDeep(name)) return 0;
+    const SListDepth depth(listDepth);
+    // A counted list runs the level's own entries only.
+    if (list->Ref > 1) return RunCountedList(*list, phase, probe, mask);
     if (fireRegions(answer)) return answer;
+    int result = -1;
     for (SActionListEntry& entry : list->ifBlocks)
         if (RunActionEntry(entry, *list, &result, phase, probe, mask)) break;
     if (phase == 1 && probe && result != -1) return result == 1 ? 1 : 0;
