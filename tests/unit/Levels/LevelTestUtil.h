@@ -162,14 +162,9 @@ public:
 };
 
 // A level whose named lists live in memory; the actions of its lists run for real.
-class CListLevel : public CBaseLevel {
+class CListLevel : public backtest::TMemoryLists<CBaseLevel> {
 public:
-    using CBaseLevel::CBaseLevel;
-    bool GetActionList(const wchar_t* name, SNamedActionList*& list) override {
-        auto it = lists.find(name);
-        list = it == lists.end() ? nullptr : &it->second;
-        return list != nullptr;
-    }
+    using backtest::TMemoryLists<CBaseLevel>::TMemoryLists;
     int OnActionEvent(const wchar_t* name, int phase) override {
         Log().push_back(std::wstring(L"level event ") + name + L" " + std::to_wstring(phase));
         return eventAnswer;
@@ -178,14 +173,6 @@ public:
         Log().push_back(std::wstring(L"level List ") + name + L" " + std::to_wstring(phase));
         return CBaseLevel::RunActionList(name, phase, probe, mask);
     }
-    SNamedActionList& List(const wchar_t* name, int ref = 1, int ret = 1) {
-        SNamedActionList& l = lists[name];
-        l.Name = name;
-        l.Ref = ref;
-        l.Ret = ret;
-        return l;
-    }
-    std::map<std::wstring, SNamedActionList> lists;
     int eventAnswer = 1;
 };
 
