@@ -189,6 +189,10 @@ std::wstring CBaseBack::GetXmlFileName() {
     return logicFile;
 }
 
+void CBaseBack::ReInitForm() {
+    if (form) form->ReInit();
+}
+
 void CBaseBack::UpdateComplexPieces() {
     for (const SAlphaListEntry& a : alphaList) {
         if (a.kind != L"complex") continue;

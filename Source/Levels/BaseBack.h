@@ -256,6 +256,8 @@ public:
     virtual int Start(int flags);
     virtual int RefreshObjects(int);
     virtual std::wstring GetXmlFileName();
+    // Lays the scene's form out again (after a display change).
+    virtual void ReInitForm();
 
     // ---- action lists (phase 0 run, 1 query, 2 run at once without sounds, 4 evaluate only)
     // The entry point of events; this form runs the scene's own list.
@@ -335,24 +337,24 @@ public:
     // The front mode, or 0.
     int GetActiveMode() const { return modeQueue.empty() ? 0 : modeQueue.front(); }
     bool IsHintMode() const { return GetActiveMode() == 13; }
-    bool IsIdle() const { return modeQueue.empty() && busyCount == 0; }
+    virtual bool IsIdle() const { return modeQueue.empty() && busyCount == 0; }
     // False under a modal mini-game frame; else true while no mode keeps the scene busy.
-    bool CanOpenMenu() const;
+    virtual bool CanOpenMenu() const;
     // Queues the item window for an item once; false when it is already queued.
-    bool QueuePredmetMenu(const wchar_t* item);
+    virtual bool QueuePredmetMenu(const wchar_t* item);
     // Counts the front pause down and fires its list when it runs out.
     virtual void UpdateTimedEventMode(float dt);
     virtual void FinishAll();
     virtual void FinishAllB(const wchar_t* name);
     void StartOverlayFadeIn(float maxAlpha);
     void StartOverlayFadeOut(float hold);
-    void UpdateOverlayFade(float dt);
+    virtual void UpdateOverlayFade(float dt);
     void StartFade2In();
     void StartFade2Out();
-    void UpdateFade2(float dt);
+    virtual void UpdateFade2(float dt);
     // The fade quads, drawn while their fades are not off.
-    void RenderOverlay();
-    void RenderFade2();
+    virtual void RenderOverlay();
+    virtual void RenderFade2();
 
     // Sound while the game is paused under a menu; nothing here.
     virtual void UpdatePausedSounds(float dt);
@@ -697,6 +699,18 @@ protected:
     void PlaceEntry(SBackRenderObject& entry, int reload);
     // Removes an engine object the scene owns from an entry.
     void DeleteEntryObject(SBackRenderObject& entry);
+    // One list running inside others for as long as it lives.
+    struct SListDepth {
+        int32_t& depth;
+        explicit SListDepth(int32_t& d) : depth(d) { ++depth; }
+        ~SListDepth() { --depth; }
+        SListDepth(const SListDepth&) = delete;
+        SListDepth& operator=(const SListDepth&) = delete;
+    };
+    // True (logged) when a list would run too deep inside other lists; it is then not run.
+    bool IsListTooDeep(const wchar_t* name);
+    // The entries of a list whose use counter is above 1; outside phase 1 the counter goes down.
+    int RunCountedList(SNamedActionList& list, int phase, const SActionInfo* probe, int mask);
     // Start resets shared by Init and Start.
     void ResetRunState();
     bool IsOpenInLogic(const std::wstring& prefix, const std::wstring& name) const;

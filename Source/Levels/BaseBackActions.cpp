@@ -55,25 +55,10 @@ int CBaseBack::RunActionList(const wchar_t* name, int phase, const SActionInfo* 
         if (phase == 1 && probe) return 0;
         return OnActionEvent(name, phase);
     }
-    if (listDepth >= kMaxListDepth) {
-        KVR_LOG_ERROR(L"Action list %s runs too deep inside other lists; not run. BackName = %s", name,
-                      GetName().c_str());
-        return 0;
-    }
-    struct SDepth {
-        int32_t& depth;
-        explicit SDepth(int32_t& d) : depth(d) { ++depth; }
-        ~SDepth() { --depth; }
-    } depthGuard(listDepth);
-
+    if (IsListTooDeep(name)) return 0;
+    const SListDepth depth(listDepth);
+    if (list->Ref > 1) return RunCountedList(*list, phase, probe, mask);
     int result = -1;
-    if (list->Ref > 1) {
-        for (SActionListEntry& entry : list->ifBlocks)
-            if (RunActionEntryRef(entry, *list, &result, phase, probe, mask)) break;
-        if (phase == 1) return probe && result == 1 ? 1 : 0;
-        --list->Ref;
-        return 0;
-    }
     for (SActionListEntry& entry : list->ifBlocks)
         if (RunActionEntry(entry, *list, &result, phase, probe, mask)) break;
     if (result != -1) return result != 0 ? 1 : 0;
@@ -92,6 +77,21 @@ int CBaseBack::RunActionList(const wchar_t* name, int phase, const SActionInfo* 
     for (const SActionInfo& a : actions) RunAction(a, phase);
     if (phase == 4) return ret ? 1 : 0;
     return OnActionEvent(name, phase) && ret ? 1 : 0;
+}
+
+bool CBaseBack::IsListTooDeep(const wchar_t* name) {
+    if (listDepth < kMaxListDepth) return false;
+    KVR_LOG_ERROR(L"Action list %s runs too deep inside other lists; not run. BackName = %s", name, GetName().c_str());
+    return true;
+}
+
+int CBaseBack::RunCountedList(SNamedActionList& list, int phase, const SActionInfo* probe, int mask) {
+    int result = -1;
+    for (SActionListEntry& entry : list.ifBlocks)
+        if (RunActionEntryRef(entry, list, &result, phase, probe, mask)) break;
+    if (phase == 1) return probe && result == 1 ? 1 : 0;
+    --list.Ref;
+    return 0;
 }
 
 namespace {

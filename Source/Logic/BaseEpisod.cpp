@@ -175,3 +175,11 @@ void CBaseEpisod::AddPredmet(const wchar_t*, const wchar_t*) {
 void CBaseEpisod::SetInventoryCount(const wchar_t*) {
     LogNotBuilt(L"CBaseEpisod::SetInventoryCount");
 }
+
+bool CBaseEpisod::IsEnding() {
+    return requestedState == 3;
+}
+
+void CBaseEpisod::DeleteSimpleTask(const wchar_t*, const wchar_t*) {
+    LogNotBuilt(L"CBaseEpisod::DeleteSimpleTask");
+}

@@ -92,6 +92,12 @@ public:
     // Always false.
     virtual bool ReservedCheck(const wchar_t* list, const wchar_t* item, int piece);
 
+    // ---- asked by the levels
+    // The episode has been asked to leave the scene (its requested next state is 3).
+    virtual bool IsEnding();
+    // The simple task (list, item) is done: state 3, and every scene applies its click use.
+    virtual void DeleteSimpleTask(const wchar_t* list, const wchar_t* item);
+
     int state = 0;
     int requestedState = 0;
     int returnState = 0;

@@ -95,7 +95,8 @@ public:
     int StartMiniGame(const std::wstring& name);
     void FinishEpisodeStep(int index);
     void UndoEpisodeStep(int index);
-    CBaseRegion* FindRegion(const wchar_t* name);
+    // The region of that name in the story's list (letter case ignored), or null.
+    static CBaseRegion* FindRegion(const wchar_t* name);
     // The frame of that name in the story's list (letter case ignored), or null.
     static CBaseMiniGame* FindMiniGame(const wchar_t* name);
     std::wstring GetPredmetText(const wchar_t* name);

@@ -115,7 +115,7 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     size_t sounds = 0;
     for (size_t at = text.find("<Sound "); at != std::string::npos; at = text.find("<Sound ", at + 1)) ++sounds;
     ASSERT_GT(sounds, 1u);
-    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + (sounds - 1) + 2 + 7 + 13 + 2 * 3 + 10));
+    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + (sounds - 1) + 2 + 7 + 13 + 2 * 4 + 10));
 }
 
 // The same start-up step by step, to look at what the loading screen draws in the real window.

@@ -155,19 +155,13 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     EXPECT_EQ(afterFirst.bonusUnlocked, 1);
     EXPECT_EQ(afterFirst.seenCutScenes, (std::vector<std::wstring>{L"rolik_01_01.xml", L"rolik_03_03.xml"}));
     // "episod Episod_Bonus" jumps to the bonus chapter before the fade ends.
-    // Leaving Episod_01 ends its step on its levels Back_S1 and Back_FX1 (the level's form is not built yet).
-    std::vector<std::wstring> ended = {L"CBaseLevel::EndEpisode is not built yet.",
-                                       L"CBaseLevel::EndEpisode is not built yet."};
-    ended.insert(ended.end(), bonus.begin(), bonus.end());
-    EXPECT_EQ(errors(1), ended);
+    // Leaving Episod_01 ends its step on its levels Back_S1 and Back_FX1, which log nothing.
+    EXPECT_EQ(errors(1), bonus);
     EXPECT_LT(fadeFramesSeen[1], 20);
     // "prew" from the mini-game step goes back before the first episode; "beg" from its CalculateEpisod step
     // restarts it from its InitEpisod step.
-    std::vector<std::wstring> undone = {L"CBaseLevel::UndoEpisode is not built yet.",
-                                        L"CBaseLevel::UndoEpisode is not built yet."};
-    undone.insert(undone.end(), episod01.begin(), episod01.end());
-    EXPECT_EQ(errors(2), undone);
-    EXPECT_EQ(errors(3), undone);
+    EXPECT_EQ(errors(2), episod01);
+    EXPECT_EQ(errors(3), episod01);
     EXPECT_TRUE(log.Has(L"Start game [OK]."));
     EXPECT_TRUE(SavedProfile(L"Anna").resumeStep.empty());
 }
