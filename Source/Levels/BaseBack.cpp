@@ -225,6 +225,16 @@ int CBaseBack::SpareHookC() {
     return 0;
 }
 
+bool CBaseBack::AddHintCandidate(const wchar_t*, const wchar_t*, std::vector<int>& list, int entry,
+                                 const wchar_t*) {
+    list.push_back(entry);
+    return true;
+}
+
+void CBaseBack::ReInitForm() {
+    if (form) form->ReInit();
+}
+
 int CBaseBack::SpareHookD() {
     return 0;
 }

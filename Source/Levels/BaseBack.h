@@ -244,6 +244,11 @@ public:
 
     // ---- hints
     virtual int SpareHookC();
+    // Hint candidates: appends the entry and answers true (levels look into the region a "region" opens).
+    virtual bool AddHintCandidate(const wchar_t* kind, const wchar_t* name, std::vector<int>& list, int entry,
+                                  const wchar_t* subKind);
+    // Rebuilds the scene's form after a device reset.
+    virtual void ReInitForm();
 
     // ---- life cycle
     // Game-load stage: the logic file, then the sound managers; false on failure.
@@ -336,7 +341,7 @@ public:
     bool IsHintMode() const { return GetActiveMode() == 13; }
     bool IsIdle() const { return modeQueue.empty() && busyCount == 0; }
     // False under a modal mini-game frame; else true while no mode keeps the scene busy.
-    bool CanOpenMenu() const;
+    virtual bool CanOpenMenu() const;
     // Queues the item window for an item once; false when it is already queued.
     bool QueuePredmetMenu(const wchar_t* item);
     // Counts the front pause down and fires its list when it runs out.
