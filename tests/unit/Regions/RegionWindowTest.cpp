@@ -241,3 +241,29 @@ TEST_F(RegionTest, ListsAreFoundUnderTheParentLevelAndTheRegion) {
 
 } // namespace
 } // namespace regiontest
+
+namespace regiontest {
+namespace {
+
+TEST_F(RegionTest, FormCommandDropsTheOldFormsObjectsAndPlacesTheNewFormInTheWindow) {
+    // Entry 0 shows a child of the old form.
+    kvrgame::CBaseGeometryObject* own = region.entries[0].object;
+    region.entries[0].object = region.GetForm()->AddChild(std::make_unique<kvrgame::CGUIBaseObject>(env.core.get()));
+    region.entries[0].formBound = 1;
+    EXPECT_EQ(region.OnConsoleCommand({L"FORM"}), 1);
+    EXPECT_EQ(region.entries[0].object, nullptr);
+    EXPECT_EQ(region.entries[0].formBound, 0);
+    EXPECT_FLOAT_EQ(region.GetForm()->GetPosition3D().z, 50.0f);
+    region.Render();
+    region.RenderTop();
+    delete own;
+
+    // A "_form" file that does not load: logged, answered 0.
+    kvrcore::CDebugCapture errors;
+    files.Add(L"Data\\Level\\R1_form.xml", "<Form><GUI><Model Name=\"M\" Model=\"Missing\"/></GUI>");
+    EXPECT_EQ(region.OnConsoleCommand({L"form"}), 0);
+    EXPECT_TRUE(errors.Has(L"Load form objects from xml = Data\\Level\\R1_form.xml."));
+}
+
+} // namespace
+} // namespace regiontest
