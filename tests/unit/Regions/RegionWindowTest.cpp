@@ -267,3 +267,36 @@ TEST_F(RegionTest, FormCommandDropsTheOldFormsObjectsAndPlacesTheNewFormInTheWin
 
 } // namespace
 } // namespace regiontest
+
+namespace regiontest {
+namespace {
+
+// A region that notes whether its picking was switched off.
+class CPickRegion : public CBaseRegion {
+public:
+    using CBaseRegion::CBaseRegion;
+    void UpdateCursor(float, kvrgame::CMouseCursor*, int suppress) override { suppressed.push_back(suppress); }
+    std::vector<int> suppressed;
+};
+
+TEST_F(RegionTest, PickingIsOffWhileTheCursorIsOverTheCloseButton) {
+    CPickRegion pick(env.core.get());
+    ASSERT_TRUE(pick.LoadBack(L"Data\\Level\\R1.xml"));
+    pick.SetName(L"R1.xml");
+    ASSERT_EQ(pick.Init(&episode, &level), 1);
+    g_logicSave.SetCounterItem(L"L1.xml", L"R1.xml", 1);
+    PointAt(kFromX, kFromY);
+    pick.Start(1);
+    g_logicSave.SetCounterItem(L"L1.xml", L"R1.xml", 1);
+    for (int i = 0; i < 40; ++i) pick.Update(1.0f / 60.0f, env.cursor.get());
+    ASSERT_EQ(pick.windowState, CBaseRegion::kOpen);
+    pick.suppressed.clear();
+    PointAt(780, 110); // over the button
+    pick.Update(0.02f, env.cursor.get());
+    PointAt(512, 384);
+    pick.Update(0.02f, env.cursor.get());
+    EXPECT_EQ(pick.suppressed, (std::vector<int>{1, 0}));
+}
+
+} // namespace
+} // namespace regiontest
