@@ -15,6 +15,7 @@
 #include "Profiles/PlayerProfile.h"
 #include "Regions/BaseRegion.h"
 #include "unit/GameLayer/GameLayerEnv.h"
+#include "unit/Regions/ProbeLevel.h"
 
 namespace {
 
@@ -22,25 +23,6 @@ constexpr int kPerPrefix = 60;
 const wchar_t* const kPrefixes[] = {L"find", L"free", L"hog", L"push", L"mouse"};
 constexpr int kRegions = 3;
 constexpr int kRegionObjects = 20;
-
-// The level's "region" objects open their region through their click lists; the probe records it.
-class CBenchLevel : public CBaseLevel {
-public:
-    using CBaseLevel::CBaseLevel;
-    bool GetActionList(const wchar_t* name, SNamedActionList*& list) override {
-        auto it = lists.find(name);
-        list = it == lists.end() ? nullptr : &it->second;
-        return list != nullptr;
-    }
-    int RunAction(const SActionInfo& action, int phase) override {
-        if (phase == 4 && action.verb == 4 && action.kind == 15) {
-            regionToOpen = action.par1;
-            return 1;
-        }
-        return CBaseLevel::RunAction(action, phase);
-    }
-    std::map<std::wstring, SNamedActionList> lists;
-};
 
 // The episode lets every click through.
 class CBenchEpisod : public CBaseEpisod {
@@ -129,7 +111,7 @@ struct SHintScene {
     }
     gltest::CEnv env;
     CBenchEpisod episode;
-    CBenchLevel level{env.core.get()};
+    regiontest::CProbeLevel level{env.core.get()};
     std::vector<CBaseRegion*> regions;
     std::vector<std::pair<std::wstring, std::wstring>> objects;
     bool ok = false;

@@ -231,6 +231,16 @@ bool CBaseBack::AddHintCandidate(const wchar_t*, const wchar_t*, std::vector<int
     return true;
 }
 
+void CBaseBack::RecreateForm() {
+    for (SBackRenderObject& e : entries)
+        if (e.formBound) {
+            e.object = nullptr;
+            e.formBound = 0;
+        }
+    delete form;
+    form = new kvrgame::CGUIForm(m_core);
+}
+
 void CBaseBack::ReInitForm() {
     if (form) form->ReInit();
 }
@@ -273,13 +283,7 @@ int CBaseBack::OnConsoleCommand(const std::vector<std::wstring>& words) {
     // "hide" and "find" as the developer keys give them.
     if (kvrcore::EqualsNoCase(word, L"hide") || kvrcore::EqualsNoCase(word, L"find")) return OnDebugCommand(word);
     if (kvrcore::EqualsNoCase(word, L"form")) {
-        for (SBackRenderObject& e : entries)
-            if (e.formBound) {
-                e.object = nullptr;
-                e.formBound = 0;
-            }
-        delete form;
-        form = new kvrgame::CGUIForm(m_core);
+        RecreateForm();
         LoadFormIfPresent();
         return 0;
     }

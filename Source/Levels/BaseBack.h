@@ -686,6 +686,8 @@ protected:
     int LoadCompanions();
     // Loads the form of the logic file when the file system has it; 0 when it fails.
     int LoadFormIfPresent();
+    // An empty form in place of the old one; the entries bound to the old form forget their objects.
+    void RecreateForm();
     // The effect object of one "_anim" Object; the entry's earlier object is already gone.
     void CreateEffectObject(int index, const std::wstring& type, const std::wstring& nameObj,
                             TiXmlElement* properties);

@@ -128,6 +128,13 @@ int CBaseRegion::Start(int flags) {
 
 // ---- the window
 
+float CBaseRegion::QuarterTurn() {
+    if (angle <= kHalfPi) return std::sin(angle);
+    windowState = kOpen;
+    angle = kHalfPi;
+    return 1.0f;
+}
+
 void CBaseRegion::PlaceWindow(float scale, float x, float z) {
     if (frameForm) {
         frameForm->SetScale(Vec3f(scale, scale, 1.0f));
@@ -152,14 +159,7 @@ long CBaseRegion::Update(float dt, kvrgame::CMouseCursor* cursor) {
     }
     if (windowState == kOpening) {
         angle += kAngleSpeed * dt;
-        float s;
-        if (angle > kHalfPi) {
-            windowState = kOpen;
-            angle = kHalfPi;
-            s = 1.0f;
-        } else {
-            s = std::sin(angle);
-        }
+        const float s = QuarterTurn();
         windowAlpha = s;
         if (frameForm) frameForm->SetAlpha(s);
         PlaceWindow(s * scaleTo + (1.0f - s) * scaleFrom, (1.0f - s) * startPoint.x + s * kOpenX,
@@ -243,14 +243,7 @@ int CBaseRegion::UpdateClosing(float dt, kvrgame::CMouseCursor* cursor) {
         if (angle < 0.0f) {
             UpdateListedAlpha(dt, 1.0f);
         } else {
-            float s;
-            if (angle > kHalfPi) {
-                windowState = kOpen;
-                angle = kHalfPi;
-                s = 1.0f;
-            } else {
-                s = std::sin(angle);
-            }
+            const float s = QuarterTurn();
             windowAlpha = 1.0f - s;
             if (frameForm) frameForm->SetAlpha(windowAlpha);
             PlaceWindow(scaleTo * s + scaleFrom * (1.0f - s), s * startPoint.x + (1.0f - s) * kOpenX,
@@ -362,13 +355,7 @@ int CBaseRegion::OnConsoleCommand(const std::vector<std::wstring>& words) {
     const std::wstring& word = words.front();
     if (kvrcore::EqualsNoCase(word, L"win")) return OnDebugCommand(word);
     if (!kvrcore::EqualsNoCase(word, L"form")) return CBaseBack::OnConsoleCommand(words);
-    for (SBackRenderObject& e : entries)
-        if (e.formBound) {
-            e.object = nullptr;
-            e.formBound = 0;
-        }
-    delete form;
-    form = new kvrgame::CGUIForm(m_core);
+    RecreateForm();
     if (!LoadFormIfPresent()) return 0;
     form->SetPositionZ3D(kOpenZ);
     form->SetPositionX3D(kOpenX);

@@ -84,6 +84,8 @@ public:
     int32_t drawOverPanel = 0;
 
 private:
+    // The animation's progress sin(angle); past a quarter turn the window is at rest (state 0).
+    float QuarterTurn();
     // The window's scale and place on the frame and on the scene transform.
     void PlaceWindow(float scale, float x, float z);
     void RenderWindowBody();

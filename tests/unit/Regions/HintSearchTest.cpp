@@ -8,6 +8,7 @@
 #include "KVRGame/TriangleObject3D.h"
 #include "Levels/HintSearch.h"
 #include "Logic/Logic.h"
+#include "unit/Regions/ProbeLevel.h"
 #include "unit/Regions/RegionEnv.h"
 
 namespace regiontest {
@@ -15,35 +16,21 @@ namespace {
 
 using backtest::CallList;
 
-// The level under test writes the hint effects and tips it shows; its lists come from the test's table.
-// In the probe phase its Run x Region records the region to open, as the level's interpreter does.
-class CHintLevel : public CBaseLevel {
+// The level under test writes the hint effects and tips it shows.
+class CHintLevel : public CProbeLevel {
 public:
-    CHintLevel(kvrgame::CGameCore* core, CallList& log) : CBaseLevel(core), log(log) {}
+    CHintLevel(kvrgame::CGameCore* core, CallList& log) : CProbeLevel(core), log(log) {}
     void StartHintEffectAt(int index, kvrgame::CBaseGeometryObject* object, int channel) override {
         log.push_back(L"hint " + std::to_wstring(index) + L" " + std::to_wstring(channel) + (object ? L" object" : L""));
     }
     void ShowTip(const wchar_t* key, const wchar_t* group) override {
         log.push_back(std::wstring(L"tip ") + key + L" " + group);
     }
-    bool GetActionList(const wchar_t* name, SNamedActionList*& list) override {
-        auto it = lists.find(name);
-        list = it == lists.end() ? nullptr : &it->second;
-        return list != nullptr;
-    }
-    int RunAction(const SActionInfo& action, int phase) override {
-        if (phase == 4 && action.verb == 4 && action.kind == 15) {
-            regionToOpen = action.par1;
-            return 1;
-        }
-        return CBaseLevel::RunAction(action, phase);
-    }
     int RunActionList(const wchar_t* name, int phase, const SActionInfo* probe, int mask) override {
         if (phase == 0) log.push_back(std::wstring(L"list ") + name);
-        return CBaseLevel::RunActionList(name, phase, probe, mask);
+        return CProbeLevel::RunActionList(name, phase, probe, mask);
     }
     CallList& log;
-    std::map<std::wstring, SNamedActionList> lists;
 };
 
 class CHintRegion : public CBaseRegion {
