@@ -229,6 +229,22 @@ int CBaseBack::SpareHookC() {
     return 0;
 }
 
+bool CBaseBack::AddHintCandidate(const wchar_t*, const wchar_t*, std::vector<int>& list, int entry,
+                                 const wchar_t*) {
+    list.push_back(entry);
+    return true;
+}
+
+void CBaseBack::RecreateForm() {
+    for (SBackRenderObject& e : entries)
+        if (e.formBound) {
+            e.object = nullptr;
+            e.formBound = 0;
+        }
+    delete form;
+    form = new kvrgame::CGUIForm(m_core);
+}
+
 int CBaseBack::SpareHookD() {
     return 0;
 }
@@ -267,13 +283,7 @@ int CBaseBack::OnConsoleCommand(const std::vector<std::wstring>& words) {
     // "hide" and "find" as the developer keys give them.
     if (kvrcore::EqualsNoCase(word, L"hide") || kvrcore::EqualsNoCase(word, L"find")) return OnDebugCommand(word);
     if (kvrcore::EqualsNoCase(word, L"form")) {
-        for (SBackRenderObject& e : entries)
-            if (e.formBound) {
-                e.object = nullptr;
-                e.formBound = 0;
-            }
-        delete form;
-        form = new kvrgame::CGUIForm(m_core);
+        RecreateForm();
         LoadFormIfPresent();
         return 0;
     }

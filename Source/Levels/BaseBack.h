@@ -245,6 +245,9 @@ public:
 
     // ---- hints
     virtual int SpareHookC();
+    // Hint candidates: appends the entry and answers true (levels look into the region a "region" opens).
+    virtual bool AddHintCandidate(const wchar_t* kind, const wchar_t* name, std::vector<int>& list, int entry,
+                                  const wchar_t* subKind);
 
     // ---- life cycle
     // Game-load stage: the logic file, then the sound managers; false on failure.
@@ -687,6 +690,8 @@ protected:
     int LoadCompanions();
     // Loads the form of the logic file when the file system has it; 0 when it fails.
     int LoadFormIfPresent();
+    // An empty form in place of the old one; the entries bound to the old form forget their objects.
+    void RecreateForm();
     // The effect object of one "_anim" Object; the entry's earlier object is already gone.
     void CreateEffectObject(int index, const std::wstring& type, const std::wstring& nameObj,
                             TiXmlElement* properties);

@@ -12,6 +12,7 @@
 #include "Levels/BaseBack.h"
 
 class CBaseRegion;
+struct SHintCandidates;
 
 // A portal object shown in the scene; hovered is set by a hover in this frame and cleared as it is drawn.
 struct SPortalMarker {
@@ -132,13 +133,13 @@ public:
 
     // ---- hint search (asked by the episode's hint button and by the map)
     int HasHintTarget() override;
-    // "region" objects are candidates only when the region they open has something of the sub-kind left.
-    virtual bool AddHintCandidate(const wchar_t* kind, const wchar_t* name, std::vector<int>& list, int index,
-                                  const wchar_t* subKind);
+    // A "region" object is a candidate when the region its click lists open has work of the sub-kind left.
+    bool AddHintCandidate(const wchar_t* kind, const wchar_t* name, std::vector<int>& list, int entry,
+                          const wchar_t* subKind) override;
 
     // ==== the level's own operations, in their order
-    // hint search
-    virtual void ShowHintTarget(const wchar_t* prefix, const SSimpleObjectInfo& object);
+    // hint search: glints a "region" object; any other prefix is selected as its start state does.
+    virtual void ShowHintTarget(const std::wstring& prefix, SSimpleObjectInfo& object);
     virtual void UpdateLevelCursor(float dt, kvrgame::CMouseCursor* cursor);
     // The per-frame hook of scene classes; here the left-over cut-scene and the lent particle systems.
     virtual void UpdateLevel(float dt, kvrgame::CMouseCursor* cursor);
@@ -162,8 +163,9 @@ public:
     virtual long UpdateSceneObjects(float dt, kvrgame::CMouseCursor* cursor);
     virtual long UpdateWithPanel(float dt, kvrgame::CMouseCursor* cursor);
     virtual bool IsObjectFlagAnywhere(const wchar_t* name);
-    // hint search: 1 shown, -1 the way to another scene shown, 0 nothing; test nonzero only reports.
-    virtual int UseHint(int test);
+    // hint search: 1 shown, -1 the way to another scene shown, 0 nothing (an open region's own answer when it
+    // has one); testOnly nonzero shows nothing and leaves an open region alone.
+    virtual int UseHint(int testOnly);
     virtual void NotifyActiveRegion();
     virtual int GetFadeFlag();
     virtual void SetFadeFlag(int value);
@@ -197,4 +199,12 @@ private:
     CBaseRegion* WindowRegion(bool closingToo) const;
     // A level's region form: the level for "" or null, the named region, or null.
     CBaseBack* RoutedBack(const wchar_t* region);
+
+    // ---- hint search
+    // The level's stages; show false picks without showing, hasTarget only asks (HasHintTarget's filters).
+    int FindLevelHint(bool show, bool hasTarget);
+    // The map's way out of this scene: -1 when it was shown, else 0.
+    int ShowWayPortal();
+    // "region" objects whose region has work of the sub-kind, with their tips keys.
+    void CollectRegions(const wchar_t* subKind, SHintCandidates& out);
 };
