@@ -241,6 +241,11 @@ TEST_F(EffectScene, LightLightningAndWaterSurfaceObjects) {
     Frames(*back, 1);
     EXPECT_EQ(storm->GetTimer(), 0.0f);
     input->Update();
+    for (const auto& r : log.Records())
+        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
+    EXPECT_EQ(back->UnLoad(3), 1);
+}
+
 // Fire, the tree, the swaying and floating models, clouds, rain, leaves and the stream of the viewer scene.
 TEST_F(EffectScene, FireWeatherWaterAndTreeRun) {
     kvrcore::GameRandom().SeedRand(9);

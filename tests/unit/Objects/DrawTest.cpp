@@ -181,6 +181,8 @@ TEST_F(ObjectsDraw, ScrolledTextureStruckSparkFlashAndLampLevel) {
     Clear();
     l.Render();
     EXPECT_NEAR(R(At(512, 384)), 128, 8);
+}
+
 namespace {
 
 // Pixels of the window with some red (the fire's hot rows are a few pixels high at this scale).
