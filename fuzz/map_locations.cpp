@@ -8,15 +8,15 @@
 #include "Interface/Map.h"
 #include "KVRFileSystem/FileSystem.h"
 #include "KVRGame/GameCore.h"
-#include "Levels/BaseBack.h"
+#include "Levels/BaseLevel.h"
 #include "Logic/BaseEpisod.h"
 #include "Profiles/PlayerProfile.h"
 
 namespace {
 
-class CFuzzBack : public CBaseBack {
+class CFuzzBack : public CBaseLevel {
 public:
-    CFuzzBack(kvrgame::CGameCore* core, const std::wstring& name, bool work) : CBaseBack(core), work(work) {
+    CFuzzBack(kvrgame::CGameCore* core, const std::wstring& name, bool work) : CBaseLevel(core), work(work) {
         SetName(name + L".xml");
         file = L"Data\\Level\\" + name + L".xml";
     }
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 g_profile.mapLocations.push_back(location.name);
                 episode.backs.push_back(new CFuzzBack(core, location.name, i++ % 3 == 2));
             }
-            for (CBaseBack* back : episode.backs) {
+            for (CBaseLevel* back : episode.backs) {
                 episode.currentBack = back;
                 map.FindWayPortal(&episode);
                 map.SetCurrentLocationName(back->GetXmlFileName());
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             map.Animate(0.5f);
             map.Update(0.1f, nullptr);
             map.Render();
-            for (CBaseBack* back : episode.backs) delete back;
+            for (CBaseLevel* back : episode.backs) delete back;
             episode.backs.clear();
             g_profile = CPlayerProfile();
         }

@@ -29,6 +29,15 @@ bool AskScene(CBaseBack& back, int query, const wchar_t* name) {
     }
 }
 
+// The same query of a scene of the episode, through the owner.
+bool AskEpisode(CBaseEpisod& owner, int query, const wchar_t* back, const wchar_t* region, const wchar_t* name) {
+    switch (query) {
+    case 0: return owner.CheckBackTriangleVisible(back, region, name);
+    case 1: return owner.CheckBackObjectVisible(back, region, name);
+    default: return owner.CheckBackObjectUpdate(back, region, name);
+    }
+}
+
 const wchar_t* const kRegionQueries[] = {L"CBaseBack::IsTriangleVisibleIn", L"CBaseBack::IsObjectEnabledIn",
                                          L"CBaseBack::IsObjectUpdatingIn"};
 
@@ -157,18 +166,7 @@ bool CBaseBack::CheckCondition(const SConditionInfo& c, SNamedActionList& list) 
     bool holds;
     if (query >= 0) {
         if (!c.par2.empty()) {
-            CBaseBack* back = nullptr;
-            if (owner)
-                for (CBaseBack* b : owner->backs)
-                    if (b && b->GetName() == c.par2) {
-                        back = b;
-                        break;
-                    }
-            if (back && c.par3.empty()) holds = AskScene(*back, query, c.par1.c_str());
-            else {
-                if (back) LogNotBuilt(kRegionQueries[query]);
-                holds = false;
-            }
+            holds = owner && AskEpisode(*owner, query, c.par2.c_str(), c.par3.c_str(), c.par1.c_str());
         } else if (!c.par3.empty()) {
             LogNotBuilt(kRegionQueries[query]);
             holds = false;

@@ -45,12 +45,11 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
     }
     if (phase == 4) return 1;
 
-    // The form of a routed cell: the episode's when the back is named (not built yet), else the region's
-    // (the region form is called here), else this scene's (true).
-    auto routed = [&](const std::wstring& back, const std::wstring& region, const wchar_t* episodeForm,
-                      auto regionForm) {
+    // The form of a routed cell: the owner episode's when the back is named, else the region's (the
+    // region form is called here), else this scene's (true).
+    auto routed = [&](const std::wstring& back, const std::wstring& region, auto episodeForm, auto regionForm) {
         if (!back.empty()) {
-            if (owner) LogNotBuilt(episodeForm);
+            if (owner) episodeForm(*owner, back.c_str(), region.c_str());
             return false;
         }
         if (!region.empty()) {
@@ -59,23 +58,27 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
         }
         return true;
     };
-    auto episode = [&](const wchar_t* operation) {
-        if (owner) LogNotBuilt(operation);
-    };
     const wchar_t* p1 = a.par1.c_str();
+    // The random music: an empty name asks for a random track.
+    const wchar_t* track = a.par1.empty() ? nullptr : p1;
 
     switch (a.verb) {
     case kVisible:
         switch (a.kind) {
         case kObjTri:
-            if (routed(a.par2, a.par3, L"CBaseEpisod::SetBackTriangleVisible",
-                       [&](const wchar_t* r) { SetTriangleVisibleIn(r, p1, a.par_i1); }))
+            if (routed(
+                    a.par2, a.par3,
+                    [&](CBaseEpisod& e, const wchar_t* b, const wchar_t* r) { e.SetBackTriangleVisible(b, r, p1, a.par_i1); },
+                    [&](const wchar_t* r) { SetTriangleVisibleIn(r, p1, a.par_i1); }))
                 SetTriangleVisible(p1, a.par_i1);
             break;
         case kObj:
-            if (routed(a.par3, a.par4, L"CBaseEpisod::SetBackObjectVisible", [&](const wchar_t* r) {
-                    SetObjectVisibleIn(r, p1, a.par_i1, a.par2.c_str(), a.par_i2);
-                }))
+            if (routed(
+                    a.par3, a.par4,
+                    [&](CBaseEpisod& e, const wchar_t* b, const wchar_t* r) {
+                        e.SetBackObjectVisible(b, r, p1, a.par_i1, a.par2.c_str(), a.par_i2);
+                    },
+                    [&](const wchar_t* r) { SetObjectVisibleIn(r, p1, a.par_i1, a.par2.c_str(), a.par_i2); }))
                 SetObjectVisible(p1, a.par_i1, a.par2.c_str(), a.par_i2);
             break;
         case kSimple: SetSimpleTaskVisible(p1, a.par2.c_str(), a.par_i1, a.par3.c_str(), a.par_i2); break;
@@ -92,42 +95,63 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
         }
         break;
     case kVisibleMask:
-        if (a.kind == kObj && routed(a.par3, a.par4, L"CBaseEpisod::SetBackObjectsVisibleByMask", [&](const wchar_t* r) {
-                SetObjectsVisibleByMaskIn(r, p1, a.par_i1, a.par2.c_str(), a.par_i2, a.par_i3, a.par_i4);
-            }))
+        if (a.kind == kObj && routed(
+                                  a.par3, a.par4,
+                                  [&](CBaseEpisod& e, const wchar_t* b, const wchar_t* r) {
+                                      e.SetBackObjectsVisibleByMask(b, r, p1, a.par_i1, a.par2.c_str(), a.par_i2,
+                                                                    a.par_i3, a.par_i4);
+                                  },
+                                  [&](const wchar_t* r) {
+                                      SetObjectsVisibleByMaskIn(r, p1, a.par_i1, a.par2.c_str(), a.par_i2, a.par_i3,
+                                                                a.par_i4);
+                                  }))
             SetObjectsVisibleByMask(p1, a.par_i1, a.par2.c_str(), a.par_i2, a.par_i3, a.par_i4);
         else if (a.kind == kObjTri &&
-                 routed(a.par2, a.par3, L"CBaseEpisod::SetBackTrianglesVisibleByMask", [&](const wchar_t* r) {
-                     SetTrianglesVisibleByMaskIn(r, p1, a.par_i1, a.par_i2, a.par_i3);
-                 }))
+                 routed(
+                     a.par2, a.par3,
+                     [&](CBaseEpisod& e, const wchar_t* b, const wchar_t* r) {
+                         e.SetBackTrianglesVisibleByMask(b, r, p1, a.par_i1, a.par_i2, a.par_i3);
+                     },
+                     [&](const wchar_t* r) { SetTrianglesVisibleByMaskIn(r, p1, a.par_i1, a.par_i2, a.par_i3); }))
             SetTrianglesVisibleByMask(p1, a.par_i1, a.par_i2, a.par_i3);
         break;
     case kUpdate:
-        if (a.kind == kObj && routed(a.par2, a.par3, L"CBaseEpisod::SetBackObjectUpdate",
-                                     [&](const wchar_t* r) { SetObjectUpdateIn(r, p1, a.par_i1); }))
+        if (a.kind == kObj &&
+            routed(
+                a.par2, a.par3,
+                [&](CBaseEpisod& e, const wchar_t* b, const wchar_t* r) { e.SetBackObjectUpdate(b, r, p1, a.par_i1); },
+                [&](const wchar_t* r) { SetObjectUpdateIn(r, p1, a.par_i1); }))
             SetObjectUpdate(p1, a.par_i1);
         break;
     case kRender2D:
         if (a.kind == kObj &&
-            routed(a.par2, a.par3, L"CBaseEpisod::SetBackObjectRender2D",
-                   [&](const wchar_t* r) { SetObjectRender2DIn(r, p1, a.par_i1); }))
+            routed(
+                a.par2, a.par3,
+                [&](CBaseEpisod& e, const wchar_t* b, const wchar_t* r) { e.SetBackObjectRender2D(b, r, p1, a.par_i1); },
+                [&](const wchar_t* r) { SetObjectRender2DIn(r, p1, a.par_i1); }))
             SetObjectRender2D(p1, a.par_i1);
         break;
     case kTopRender:
         if (a.kind == kObj &&
-            routed(a.par2, a.par3, L"CBaseEpisod::SetBackObjectTopRender",
-                   [&](const wchar_t* r) { SetObjectTopRenderIn(r, p1, a.par_i1); }))
+            routed(
+                a.par2, a.par3,
+                [&](CBaseEpisod& e, const wchar_t* b, const wchar_t* r) { e.SetBackObjectTopRender(b, r, p1, a.par_i1); },
+                [&](const wchar_t* r) { SetObjectTopRenderIn(r, p1, a.par_i1); }))
             SetObjectTopRender(p1, a.par_i1);
         break;
     case kSetTextTips:
-        if (a.kind == kSimple) episode(L"CBaseEpisod::SetSimpleTaskText");
-        else if (a.kind == kComplex) episode(L"CBaseEpisod::SetComplexTaskText");
-        else if (a.kind == kPiece) episode(L"CBaseEpisod::SetPieceText");
+        if (!owner) break;
+        if (a.kind == kSimple) owner->SetSimpleTaskText(p1, a.par2.c_str(), a.key_tips.c_str());
+        else if (a.kind == kComplex) owner->SetComplexTaskText(p1, a.par2.c_str(), a.key_tips.c_str());
+        else if (a.kind == kPiece) owner->SetPieceText(p1, a.par2.c_str(), a.par_i1, a.key_tips.c_str());
         break;
     case kOpen:
     case kOpenAlwaysPick:
-        if (a.kind == kSimple) episode(L"CBaseEpisod::AddSimpleTask");
-        else if (a.kind == kComplex) episode(L"CBaseEpisod::AddComplexObject");
+        if (a.kind == kSimple) {
+            if (owner) owner->AddSimpleTask(a.par1, a.par2, a.key_tips, a.par3, a.verb == kOpenAlwaysPick ? 1 : 0);
+        } else if (a.kind == kComplex) {
+            if (owner) owner->AddComplexObject(a.par1, a.par2, a.key_tips, a.par3, a.verb == kOpenAlwaysPick ? 1 : 0);
+        }
         else if (a.verb == kOpen && a.kind == kPage) {
             if (a.par1 == L"clear") {
                 g_profile.diaryPages.clear();
@@ -143,9 +167,11 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
         }
         break;
     case kDelete:
-        if (a.kind == kSimple) episode(L"CBaseEpisod::DeleteSimpleTask");
-        else if (a.kind == kComplex) episode(L"CBaseEpisod::DeleteComplexTask");
-        else if (a.kind == kPredmet) {
+        if (a.kind == kSimple) {
+            if (owner) owner->DeleteSimpleTask(p1, a.par2.c_str());
+        } else if (a.kind == kComplex) {
+            if (owner) owner->DeleteComplexTask(p1, a.par2.c_str());
+        } else if (a.kind == kPredmet) {
             if (CGamePanel* panel = GetGamePanel()) panel->RemoveItem(a.par1.c_str());
         }
         break;
@@ -167,7 +193,9 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
             owner->AddPredmet(p1, a.par2.c_str());
             break;
         case kAmbientSoundGroup: AddAmbientGroup(a.par1, a.par_i1, a.par_f1, a.par_f2); break;
-        case kMusicPause: episode(L"CBaseEpisod::SetMusicPause"); break;
+        case kMusicPause:
+            if (owner) owner->SetMusicPause(a.par_f1);
+            break;
         case kTruncateAlpha: {
             const int index = GetObjectIndex(p1);
             if (index != -1 && IsValidIndex(index))
@@ -180,17 +208,29 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
     case kRun:
         switch (a.kind) {
         case kEnd:
-            if (!a.par1.empty()) episode(L"CBaseEpisod::MarkBackEndedIn");
-            else MarkBackEnded(a.par2.c_str());
+            if (!a.par1.empty()) {
+                if (owner) owner->MarkBackEnded(p1, a.par2.c_str());
+            } else {
+                MarkBackEnded(a.par2.c_str());
+            }
             break;
         case kBeg:
-            if (!a.par1.empty()) episode(L"CBaseEpisod::MarkBackBegunIn");
-            else MarkBackBegun(a.par2.c_str());
+            if (!a.par1.empty()) {
+                if (owner) owner->MarkBackBegun(p1, a.par2.c_str());
+            } else {
+                MarkBackBegun(a.par2.c_str());
+            }
             break;
-        case kAction: episode(L"CBaseEpisod::RunBackAction"); break;
+        case kAction:
+            if (owner) owner->RunBackAction(a.par2.c_str(), a.par3.c_str(), p1, phase, nullptr, -1);
+            break;
         case kActionE:
-            if (routed(a.par2, a.par3, L"CBaseEpisod::RunBackActionE",
-                       [&](const wchar_t* r) { RunActionListIn(r, p1, phase, nullptr, -1); }))
+            if (routed(
+                    a.par2, a.par3,
+                    [&](CBaseEpisod& e, const wchar_t* b, const wchar_t* r) {
+                        e.RunBackActionE(b, r, p1, phase, nullptr, -1);
+                    },
+                    [&](const wchar_t* r) { RunActionListIn(r, p1, phase, nullptr, -1); }))
                 RunActionList(p1, phase, nullptr, -1);
             break;
         case kParticle:
@@ -230,8 +270,12 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
         case kSound:
             if (phase != 2) SoundAction(a);
             break;
-        case kRolik: episode(L"CBaseEpisod::PlayRolik"); break;
-        case kRandomMusic: episode(L"CBaseEpisod::PlayMusic"); break;
+        case kRolik:
+            if (owner) owner->PlayRolik(p1, a.par_i1);
+            break;
+        case kRandomMusic:
+            if (owner) owner->PlayMusic(track, 0);
+            break;
         default: break;
         }
         break;
@@ -261,7 +305,9 @@ int CBaseBack::RunAction(const SActionInfo& a, int phase) {
         case kMusik:
             if (phase != 2) StopMusic(p1, a.par_f1);
             break;
-        case kRandomMusic: episode(L"CBaseEpisod::StopMusic"); break;
+        case kRandomMusic:
+            if (owner) owner->StopMusic(a.par_f1);
+            break;
         case kMorf: StopMorf(a); break;
         default: break;
         }

@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override {
         for (auto* owner : {&g_hintMenus[0], &g_hintMenus[1], &g_hintMenus[2], &g_dnevnik, &g_map}) owner->reset();
-        for (CBaseBack* b : episode.backs) delete b;
+        for (CBaseLevel* b : episode.backs) delete b;
         g_profile = CPlayerProfile();
     }
 

@@ -1,19 +1,24 @@
 // The story on the sample data, headless: the real frame loop with the program's logic and the shell's doubles
 // for the interface objects. The main menu double enters the game four times; the story walks its skeleton,
-// and the console (F1, typed text, Enter) moves it.
+// the console (F1, typed text, Enter) moves it, and inside the episodes the console's scene lists play the
+// music and the bell and end the first episode.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "GameFactory.h"
+#include "Game.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/Text.h"
 #include "KVRCore/InputSystem.h"
 #include "KVRCore/WindowSystem.h"
 #include "KVRGame/GameCore.h"
+#include "KVRGame/GameSoundSystem.h"
+#include "KVRGame/GUIEditBox.h"
+#include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
 #include "SampleRun.h"
 #include "unit/Shell/ShellDoubles.h"
@@ -30,11 +35,28 @@ public:
     }
 };
 
-// The program's logic; doubles for every interface object.
+// The program's logic with a hook before every update.
+class CHookedLogic : public CLogic {
+public:
+    std::function<void(CLogic&)> onUpdate;
+    int Update(float dt, kvrgame::CMouseCursor* cursor) override {
+        if (onUpdate) onUpdate(*this);
+        return CLogic::Update(dt, cursor);
+    }
+};
+
+// The program's logic (hooked); doubles for every interface object.
 class CStoryFactory : public CShellFactory {
 public:
     std::function<void(CStoryMainMenu*)> onMain;
-    CShellLogic* CreateLogic(kvrgame::CGameCore* core) override { return program.CreateLogic(core); }
+    std::function<void(CLogic&)> onLogicUpdate;
+    CShellLogic* CreateLogic(kvrgame::CGameCore*) override {
+        auto* logic = new CHookedLogic();
+        logic->onUpdate = [this](CLogic& l) {
+            if (onLogicUpdate) onLogicUpdate(l);
+        };
+        return logic;
+    }
     CShellMenu* CreateMenu(EShellMenu which, kvrgame::CGameCore* core) override {
         if (which != MENU_MAIN) return doubles.CreateMenu(which, core);
         auto* main = new CStoryMainMenu();
@@ -44,7 +66,6 @@ public:
     }
 
 private:
-    CGameFactory program;
     shelltest::CFakeFactory doubles;
 };
 
@@ -96,6 +117,8 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     std::vector<size_t> phaseStart;
     std::vector<int> fadeFramesSeen;
     CPlayerProfile afterFirst;
+    // The episode scripted last, by its step and name (a new episode may take the old one's address).
+    std::wstring scripted;
     factory.onMain = [&](CStoryMainMenu* main) {
         main->onUpdate = [&] {
             if (++guardFrames == kFrameGuard) window->PostClose();
@@ -113,6 +136,7 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
             g_profile.ghostCount = 3;
             phaseStart.push_back(log.Records().size());
             fadeFrames = 0;
+            scripted.clear();
             g_nextScreen = SCREEN_GAME;
         };
         main->onBackground = [&] {
@@ -126,6 +150,49 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
             if (fadeFrames == 5) Key(input, DIK_RETURN);
         };
     };
+    // Inside a running episode the console types its lines: the first episode's music, bell and end, the
+    // bonus chapter's end.
+    std::deque<std::wstring> lines;
+    int wait = 0, typing = 0;
+    bool musicHeard = false, bellHeard = false;
+    int checkMusic = 0, checkBell = 0; // frames left to listen
+    std::vector<std::wstring> episodesRun;
+    kvrgame::CGameSoundSystem* sound = app->GetCore()->GetSound();
+    auto sounding = [&](const wchar_t* name) { return sound && sound->GetSoundState(name) == kvrgame::SOUND_PLAYING; };
+    factory.onLogicUpdate = [&](CLogic& logic) {
+        if (checkMusic > 0 && --checkMusic >= 0)
+            musicHeard = musicHeard || sounding(L"Music_Ep01_a") || sounding(L"Music_Ep01_b");
+        if (checkBell > 0 && --checkBell >= 0) bellHeard = bellHeard || sounding(L"S_Ep01_bell");
+        if (logic.mode != LOGIC_MODE_EPISODE || !logic.episode || logic.episode->GetState() != 1) return;
+        const std::wstring key = std::to_wstring(logic.stepIndex) + L" " + logic.currentEpisodeName;
+        if (key != scripted) {
+            scripted = key;
+            lines.clear();
+            if (logic.currentEpisodeName == L"Episod_01") lines = {L"music", L"bell", L"end"};
+            else lines = {L"end"};
+            episodesRun.push_back(logic.currentEpisodeName);
+            wait = 3;
+            typing = 0;
+        }
+        if (wait > 0 && --wait > 0) return;
+        if (lines.empty()) return;
+        if (typing == 0) {
+            if (!logic.editBox || !logic.editBox->GetVisible()) Key(input, DIK_F1);
+            typing = 1;
+            wait = 2;
+        } else if (typing == 1) {
+            input->InjectText(lines.front());
+            typing = 2;
+            wait = 2;
+        } else {
+            Key(input, DIK_RETURN);
+            if (lines.front() == L"music") checkMusic = 10;
+            if (lines.front() == L"bell") checkBell = 10;
+            lines.pop_front();
+            typing = 0;
+            wait = 5;
+        }
+    };
     app->Run();
     app->ReleaseGame();
     app->Release();
@@ -138,30 +205,40 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
             if (log.Records()[r].mark == kvrcore::EDebugMark::Error) out.push_back(log.Records()[r].text);
         return out;
     };
-    const std::vector<std::wstring> episod01 = {
-        L"CBaseEpisod::Init is not built yet.",  L"Init Episod Episod_01", L"Init episod Name = %",
-        L"CBaseEpisod::Start is not built yet.", L"Start Episod",          L"Start episod Episod_01",
-        L"Start mini game MG_Sample"};
-    const std::vector<std::wstring> bonus = {
-        L"CBaseEpisod::Init is not built yet.",  L"Init Episod Episod_Bonus", L"Init episod Name = %",
-        L"CBaseEpisod::Start is not built yet.", L"Start Episod",             L"Start episod Episod_Bonus"};
-    // The skeleton after the one-second fade: the first episode (its class not built yet), the mini-game step
-    // without its frame, the cut-scenes over at once (no overlay here); the final cut-scene ends the main story
-    // and the main menu follows.
-    EXPECT_EQ(errors(0), episod01);
+    auto has = [](const std::vector<std::wstring>& list, const std::wstring& text) {
+        for (const auto& t : list)
+            if (t == text) return true;
+        return false;
+    };
+    // No episode fails to start or to enter its scene.
+    for (size_t i = 0; i < std::size(phases); ++i) {
+        SCOPED_TRACE(i);
+        for (const std::wstring& e : errors(i)) {
+            EXPECT_EQ(e.find(L"Init Episod"), std::wstring::npos) << kvrcore::WideToUtf8(e);
+            EXPECT_EQ(e.find(L"Start Episod"), std::wstring::npos) << kvrcore::WideToUtf8(e);
+            EXPECT_EQ(e.find(L"Start level"), std::wstring::npos) << kvrcore::WideToUtf8(e);
+        }
+    }
+    // The first visit: Episod_01 plays its music and bell and ends with "end"; the mini-game step, the
+    // cut-scene skipped, the bonus chapter ended the same way; past the end the main menu.
+    EXPECT_TRUE(has(errors(0), L"Start mini game MG_Sample"));
+    EXPECT_TRUE(musicHeard);
+    EXPECT_TRUE(bellHeard);
     EXPECT_GE(fadeFramesSeen[0], 20) << "the fade lasts a second of frames of at most 0.05 s";
     EXPECT_TRUE(afterFirst.resumeStep.empty());
     EXPECT_EQ(afterFirst.playMode, 0) << "the final cut-scene reset the profile for a new game, written at the end";
     EXPECT_EQ(afterFirst.bonusUnlocked, 1);
     EXPECT_EQ(afterFirst.seenCutScenes, (std::vector<std::wstring>{L"rolik_01_01.xml", L"rolik_03_03.xml"}));
-    // "episod Episod_Bonus" jumps to the bonus chapter before the fade ends.
-    // Leaving Episod_01 ends its step on its levels Back_S1 and Back_FX1, which log nothing.
-    EXPECT_EQ(errors(1), bonus);
+    // "episod Episod_Bonus" jumps to the bonus chapter before the fade ends: no mini-game on the way.
+    EXPECT_FALSE(has(errors(1), L"Start mini game MG_Sample"));
     EXPECT_LT(fadeFramesSeen[1], 20);
     // "prew" from the mini-game step goes back before the first episode; "beg" from its CalculateEpisod step
-    // restarts it from its InitEpisod step.
-    EXPECT_EQ(errors(2), episod01);
-    EXPECT_EQ(errors(3), episod01);
+    // restarts it from its InitEpisod step: the first episode runs again in both.
+    EXPECT_TRUE(has(errors(2), L"Start mini game MG_Sample"));
+    EXPECT_TRUE(has(errors(3), L"Start mini game MG_Sample"));
+    EXPECT_EQ(episodesRun,
+              (std::vector<std::wstring>{L"Episod_01", L"Episod_Bonus", L"Episod_Bonus", L"Episod_01", L"Episod_Bonus",
+                                         L"Episod_01", L"Episod_Bonus"}));
     EXPECT_TRUE(log.Has(L"Start game [OK]."));
     EXPECT_TRUE(SavedProfile(L"Anna").resumeStep.empty());
 }

@@ -10,7 +10,7 @@
 #include "KVRCore/DebugLog.h"
 #include "KVRGame/GameSoundSystem.h"
 #include "KVRGame/TextManager.h"
-#include "Levels/BaseBack.h"
+#include "Levels/BaseLevel.h"
 #include "unit/GameLayer/GameLayerEnv.h"
 #include "unit/Objects/ObjectsEnv.h"
 #include "unit/Sound/WavMaker.h"
@@ -30,9 +30,9 @@ inline bool LogHolds(const kvrcore::CDebugCapture& log, const std::wstring& part
 
 // A scene of an episode, known by its name: its logic file is "Data\Level\" + name + ".xml", and it has
 // something left to hint while work is set.
-class CWorkBack : public CBaseBack {
+class CWorkBack : public CBaseLevel {
 public:
-    CWorkBack(kvrgame::CGameCore* core, const std::wstring& name, bool work) : CBaseBack(core), work(work) {
+    CWorkBack(kvrgame::CGameCore* core, const std::wstring& name, bool work) : CBaseLevel(core), work(work) {
         SetName(name + L".xml");
     }
     std::wstring GetXmlFileName() override { return L"Data\\Level\\" + GetName(); }

@@ -62,7 +62,7 @@ protected:
         g_hintMenus[0].reset();
         env.core->GetTextManager()->ReleaseContents();
         g_profile = CPlayerProfile();
-        for (CBaseBack* b : episode.backs) delete b;
+        for (CBaseLevel* b : episode.backs) delete b;
         episode.backs.clear();
     }
 
@@ -77,7 +77,7 @@ protected:
         episode.backs.push_back(new hinttest::CWorkBack(env.core.get(), name, work));
     }
     void SetCurrent(const std::wstring& name) {
-        for (CBaseBack* b : episode.backs)
+        for (CBaseLevel* b : episode.backs)
             if (b->GetName() == name + L".xml") episode.currentBack = b;
     }
 
@@ -186,7 +186,7 @@ TEST_F(Maps, WayFindingGivesTheFirstStepsPortal) {
         CMap& map = LoadMap(c.levels);
         g_profile.mapLocations.clear();
         for (const wchar_t* o : c.opened) g_profile.mapLocations.push_back(o);
-        for (CBaseBack* b : episode.backs) delete b;
+        for (CBaseLevel* b : episode.backs) delete b;
         episode.backs.clear();
         episode.currentBack = nullptr;
         for (const char* n : {"S", "A", "B", "H", "X", "Y", "LR", "LR_reg"}) {

@@ -10,6 +10,7 @@
 #include "Levels/BaseLevel.h"
 #include "Logic/BaseEpisod.h"
 #include "Logic/Factories.h"
+#include "Profiles/PlayerProfile.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Regions/BaseRegion.h"
 
@@ -62,6 +63,8 @@ TEST(Factories, EpisodesStartEmpty) {
 
 TEST(Seams, OperationsNotBuiltLogAndAnswerFailure) {
     kvrcore::CDebugCapture log;
+    // An episode without scenes or open tasks is complete: its life cycle answers false.
+    g_logicSave = SLogicSaveInfo();
     std::unique_ptr<CBaseEpisod> e(CreateEpisod());
     EXPECT_FALSE(e->Init());
     EXPECT_FALSE(e->Restore());
@@ -73,7 +76,6 @@ TEST(Seams, OperationsNotBuiltLogAndAnswerFailure) {
     EXPECT_LT(frame->Init(8), 0);
     std::unique_ptr<CBaseRolik> r(CreateRolik(L"r", L"r.xml"));
     EXPECT_LE(r->Prepare(3), 0);
-    EXPECT_TRUE(log.Has(L"CBaseEpisod::Init is not built yet.", kvrcore::EDebugMark::Error));
     EXPECT_TRUE(log.Has(L"Load object for back", kvrcore::EDebugMark::Error)) << "a missing logic file";
 }
 
