@@ -60,10 +60,10 @@ public:
     int Start(int f) override { return Add("Start(" + std::to_string(f) + ")"), startResult; }
     long Update(float, kvrgame::CMouseCursor*) override { return Add("Update"), updateAnswer; }
     long Render() override { return Add("Render"), 0; }
-    int RenderWithPanel() override { return Add("RenderWithPanel"), 0; }
-    int RenderWithoutPanel() override { return Add("RenderWithoutPanel"), 0; }
-    int UpdateSceneObjects(float, kvrgame::CMouseCursor*) override { return Add("UpdateSceneObjects"), 0; }
-    int UpdateWithPanel(float, kvrgame::CMouseCursor*) override { return Add("UpdateWithPanel"), 0; }
+    long RenderWithPanel() override { return Add("RenderWithPanel"), 0; }
+    long RenderWithoutPanel() override { return Add("RenderWithoutPanel"), 0; }
+    long UpdateSceneObjects(float, kvrgame::CMouseCursor*) override { return Add("UpdateSceneObjects"), 0; }
+    long UpdateWithPanel(float, kvrgame::CMouseCursor*) override { return Add("UpdateWithPanel"), 0; }
     void NotifyActiveRegion() override { Add("NotifyActiveRegion"); }
     int UseHint(int) override { return Add("UseHint"), 1; }
     void FinishAllB(const wchar_t* n) override { Add("FinishAllB(" + U8(n) + ")"); }

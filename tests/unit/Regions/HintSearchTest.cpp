@@ -46,9 +46,9 @@ public:
 };
 
 // A scene of the episode with work left.
-class CWorkBack : public CBaseBack {
+class CWorkBack : public CBaseLevel {
 public:
-    using CBaseBack::CBaseBack;
+    using CBaseLevel::CBaseLevel;
     int HasHintTarget() override { return 1; }
 };
 
