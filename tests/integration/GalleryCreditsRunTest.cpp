@@ -126,7 +126,7 @@ protected:
     int frames = 0, settle = 0;
 };
 
-TEST_F(GalleryCreditsRun, GalleryPagesAndAVideoThatCannotPlay) {
+TEST_F(GalleryCreditsRun, GalleryPagesAndAVideoPlayedToItsEnd) {
     CPlayerProfile anna = Anna();
     anna.allGhostsFound = 1;
     anna.seenCutScenes = {L"Rolik1.xml"};
@@ -134,7 +134,7 @@ TEST_F(GalleryCreditsRun, GalleryPagesAndAVideoThatCannotPlay) {
     kvrcore::CDebugCapture log;
     int step = 0;
     std::vector<int> pages;
-    bool musicAfterFailure = false, lockedSecond = false;
+    bool silentWhilePlaying = false, musicAfterVideo = false, lockedSecond = false;
     factory.mainFrame = [&] {
         if (!Ready()) return;
         CVideoMenu* gallery = GetVideoMenu();
@@ -153,7 +153,7 @@ TEST_F(GalleryCreditsRun, GalleryPagesAndAVideoThatCannotPlay) {
             Click(input, step == 1 || step == 4 ? 592 : 432, 686);
             Next(step);
             break;
-        case 5: // the first row: its cut-scene cannot be prepared yet
+        case 5: // the first row: its video (two seconds of the sample clip) plays over the menu
             if (!idle) break;
             pages.push_back(gallery->GetPage());
             lockedSecond = gallery->GetEntry(0, 1).unlocked == 0 && gallery->GetEntry(0, 0).unlocked == 1;
@@ -161,12 +161,19 @@ TEST_F(GalleryCreditsRun, GalleryPagesAndAVideoThatCannotPlay) {
             Next(step);
             break;
         case 6:
-            musicAfterFailure = !gallery->IsPlaying() && app->GetCore()->GetSound()->GetSoundState(
-                                                             L"Music_Menu") == kvrgame::SOUND_PLAYING;
+            if (!gallery->IsPlaying()) break;
+            silentWhilePlaying =
+                app->GetCore()->GetSound()->GetSoundState(L"Music_Menu") != kvrgame::SOUND_PLAYING;
+            Next(step);
+            break;
+        case 7: // the video over, the menu music is back
+            if (gallery->IsPlaying()) break;
+            musicAfterVideo =
+                app->GetCore()->GetSound()->GetSoundState(L"Music_Menu") == kvrgame::SOUND_PLAYING;
             Click(input, 802, 122);
             Next(step);
             break;
-        case 7:
+        case 8:
             if (gallery && !gallery->GetVisible()) Next(step), window->PostClose();
             break;
         default:
@@ -174,11 +181,12 @@ TEST_F(GalleryCreditsRun, GalleryPagesAndAVideoThatCannotPlay) {
         }
     };
     Run();
-    EXPECT_EQ(step, 8) << "frames " << frames;
+    EXPECT_EQ(step, 9) << "frames " << frames;
     EXPECT_EQ(pages, (std::vector<int>{0, 1, 0, 2, 0}));
     EXPECT_TRUE(lockedSecond);
-    EXPECT_TRUE(log.Has(L"Load rolik Rolik1.xml", kvrcore::EDebugMark::Error));
-    EXPECT_TRUE(musicAfterFailure) << "the menu music keeps playing";
+    EXPECT_FALSE(log.Has(L"Load rolik Rolik1.xml", kvrcore::EDebugMark::Error));
+    EXPECT_TRUE(silentWhilePlaying) << "the menu music stops for the video";
+    EXPECT_TRUE(musicAfterVideo) << "and comes back after it";
 }
 
 TEST_F(GalleryCreditsRun, CreditsShowTheirPagesAndGoBackToTheReturnMark) {

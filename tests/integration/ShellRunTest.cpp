@@ -12,6 +12,7 @@
 #include "KVRCore/RenderSystem.h"
 #include "KVRCore/WindowSystem.h"
 #include "KVRGame/GameCore.h"
+#include "GameFactory.h"
 #include "LoadProgress.h"
 #include "ProgressTracker.h"
 #include "Logo.h"
@@ -21,10 +22,23 @@
 
 namespace {
 
+// The program's own objects but the credits menu, so that start-up stops there.
+class CWithoutCredits : public CShellFactory {
+public:
+    CShellLogic* CreateLogic(kvrgame::CGameCore* core) override { return program.CreateLogic(core); }
+    CShellMenu* CreateMenu(EShellMenu which, kvrgame::CGameCore* core) override {
+        return which == MENU_CREDITS ? nullptr : program.CreateMenu(which, core);
+    }
+
+private:
+    CGameFactory program;
+};
+
 class ShellRun : public runtest::CSampleRun {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(CSampleRun::SetUp());
+        CGame::SetFactory(&withoutCredits);
         CPlayerProfile anna = Anna();
         anna.resumeStep = L"Step_003";
         anna.musicVolume = 0.5f;
@@ -43,6 +57,7 @@ protected:
 
     std::string profileBytes;
     double now = 0.0;
+    CWithoutCredits withoutCredits;
 };
 
 // Counts the distinct colours of a frame.

@@ -236,9 +236,8 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     // restarts it from its InitEpisod step: the first episode runs again in both.
     EXPECT_TRUE(has(errors(2), L"Start mini game MG_Sample"));
     EXPECT_TRUE(has(errors(3), L"Start mini game MG_Sample"));
-    EXPECT_EQ(episodesRun,
-              (std::vector<std::wstring>{L"Episod_01", L"Episod_Bonus", L"Episod_Bonus", L"Episod_01", L"Episod_Bonus",
-                                         L"Episod_01", L"Episod_Bonus"}));
+    // The final cut-scene ends the main story, so no visit goes on into the bonus chapter by itself.
+    EXPECT_EQ(episodesRun, (std::vector<std::wstring>{L"Episod_01", L"Episod_Bonus", L"Episod_01", L"Episod_01"}));
     EXPECT_TRUE(log.Has(L"Start game [OK]."));
     EXPECT_TRUE(SavedProfile(L"Anna").resumeStep.empty());
 }
