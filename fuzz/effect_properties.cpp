@@ -59,7 +59,6 @@ std::unique_ptr<kvrgame::CBaseGeometryObject> MakeLight(int kind, kvrgame::CGame
 
 std::unique_ptr<kvrgame::CBaseGeometryObject> Make(int kind, kvrgame::CGameCore* core) {
     if (kind >= 128) return MakeLight(kind - 128, core);
-    switch (kind % 7) {
     switch (kind % 16) {
     case 0: return std::make_unique<CMaxAnim>(core);
     case 1: return std::make_unique<CAnimObject3D>(core);
