@@ -1,6 +1,5 @@
 #include "Logic/Factories.h"
 
-#include <array>
 #include <new>
 
 #include "Cutscenes/BaseRolik.h"
@@ -19,15 +18,30 @@ template <class T> struct SFactoryRow {
     T* (*create)(kvrgame::CGameCore* core);
 };
 
-// Scene classes by file name, in table order. A row is added with its class.
-constexpr std::array<SFactoryRow<CBaseLevel>, 0> kLevelRows{};
-// Region classes by file name.
-constexpr std::array<SFactoryRow<CBaseRegion>, 0> kRegionRows{};
+template <class T, class C> T* Make(kvrgame::CGameCore* core) {
+    return new (std::nothrow) C(core);
+}
 
-template <class T, size_t N> T* CreateByName(const std::array<SFactoryRow<T>, N>& rows, const wchar_t* file) {
+// Scene classes by file name, in table order; the null row ends the table.
+const SFactoryRow<CBaseLevel> kLevelRows[] = {
+    // scene classes
+
+    // puzzles
+
+    {nullptr, nullptr},
+};
+
+// Region classes by file name; the null row ends the table.
+const SFactoryRow<CBaseRegion> kRegionRows[] = {
+    // region classes
+
+    {nullptr, nullptr},
+};
+
+template <class T> T* CreateByName(const SFactoryRow<T>* rows, const wchar_t* file) {
     const wchar_t* name = file ? file : L"";
-    for (const SFactoryRow<T>& row : rows)
-        if (kvrcore::EqualsNoCase(row.file, name)) return row.create(g_gameCore);
+    for (const SFactoryRow<T>* row = rows; row->file; ++row)
+        if (kvrcore::EqualsNoCase(row->file, name)) return row->create(g_gameCore);
     return new (std::nothrow) T(g_gameCore);
 }
 
