@@ -333,7 +333,11 @@ int CGameApp::Run() {
 int CGameApp::Update(float dt) {
     if (!game) return 0;
     if (!game->Update(dt)) {
-        KVR_LOG_ERROR(L"Update game.");
+        // The quit screen ends the loop this way too: only an update that stops elsewhere is a failure.
+        if (g_screen == SCREEN_QUIT)
+            KVR_LOG_INFO(L"Update game.");
+        else
+            KVR_LOG_ERROR(L"Update game.");
         return 0;
     }
     return 1;

@@ -14,6 +14,7 @@
 
 #include "GameFactory.h"
 #include "GoldenBlocks.h"
+#include "Interface/CreditsMenu.h"
 #include "Interface/EscMenu.h"
 #include "Interface/ExtrasMenu.h"
 #include "Interface/MainMenu.h"
@@ -22,6 +23,7 @@
 #include "Interface/SaveOptionsMenu.h"
 #include "Interface/WallpaperMenu.h"
 #include "KVRCore/InputSystem.h"
+#include "KVRCore/Random.h"
 #include "KVRCore/RenderSystem.h"
 #include "KVRCore/WindowSystem.h"
 #include "KVRGame/GUICheckBox.h"
@@ -260,14 +262,15 @@ TEST_F(OptionsRun, FromTheEscMenuTheOptionsDropInAndGoBackThere) {
         ClickWhen(OptionsIdle, 516, 582), // cancel: back to the Esc menu
         ClickWhen(escIdle, 516, 342),
         ClickWhen(OptionsIdle, 676, 582), // credits
-        Wait(On(SCREEN_CREDITS)),
+        ClickWhen([] { return g_screen == SCREEN_CREDITS && GetCreditsMenu()->GetState() == 0; }, 512, 622), // OK
+        Wait(escIdle), // the credits went back to the Esc menu
         Quit(),
     });
-    EXPECT_EQ(steps, 10u) << Screens();
+    EXPECT_EQ(steps, 11u) << Screens();
     EXPECT_EQ(optionsState, COptionsMenu::STATE_DROP);
-    EXPECT_TRUE(Saw({SCREEN_ESC_MENU, SCREEN_OPTIONS, SCREEN_ESC_MENU, SCREEN_OPTIONS, SCREEN_CREDITS}))
+    EXPECT_TRUE(Saw({SCREEN_ESC_MENU, SCREEN_OPTIONS, SCREEN_ESC_MENU, SCREEN_OPTIONS, SCREEN_CREDITS,
+                     SCREEN_ESC_MENU}))
         << Screens();
-    EXPECT_EQ(g_returnScreen, SCREEN_ESC_MENU) << "the credits go back to the Esc menu";
 }
 
 TEST_F(OptionsRun, ExtrasShowTheGuideAndSetAWallpaper) {
@@ -335,6 +338,47 @@ TEST_F(OptionsRun, OptionsAndAGuidePageMatchTheGoldenImages) {
         ASSERT_EQ(blocks.size(), 768u);
         EXPECT_EQ(goldentest::CompareGolden(c.golden, blocks, 32, "32 x 32 pixel block averages (RRGGBB)"), 0);
     }
+    app->ReleaseGame();
+    app->Release();
+}
+
+// The title screen two seconds after it opened (its background, greeting and buttons) and the profile list over
+// it, against small golden images. Both generators are seeded, so the background's dust and spider repeat.
+TEST_F(OptionsRun, MainMenuAndProfileListMatchTheGoldenImages) {
+    std::unique_ptr<CGameApp> app;
+    ASSERT_NO_FATAL_FAILURE(Start(app));
+    ASSERT_EQ(app->GetGame()->Start(), 1);
+    kvrcore::CRenderSystem* render = app->GetCore()->GetRender();
+    kvrcore::GameRandom().SeedRand(7);
+    kvrcore::EngineRandom().SeedRand(7);
+    ASSERT_NE(g_mainMenu, nullptr);
+    ASSERT_NE(g_userMenu, nullptr);
+    g_mainMenu->Refresh();
+    g_mainMenu->ShowGreeting();
+    auto frame = [&](const char* golden) {
+        SCOPED_TRACE(golden);
+        render->SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+        render->SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix());
+        render->Begin();
+        render->Clear(0xFF000000);
+        g_mainMenu->Render();
+        if (g_userMenu->GetVisible()) g_userMenu->Render();
+        const std::vector<uint32_t> blocks = goldentest::BlockAverages(render, 0, 768, 32);
+        render->End();
+        ASSERT_EQ(blocks.size(), 768u);
+        EXPECT_EQ(goldentest::CompareGolden(golden, blocks, 32, "32 x 32 pixel block averages (RRGGBB)"), 0);
+    };
+    for (int i = 0; i < 60; ++i) {
+        g_mainMenu->UpdateBackground(1.0f / 30.0f, nullptr);
+        g_mainMenu->Update(1.0f / 30.0f, nullptr);
+    }
+    frame("main_menu");
+    g_userMenu->Show(0);
+    for (int i = 0; i < 30; ++i) {
+        g_mainMenu->UpdateBackground(1.0f / 30.0f, nullptr);
+        g_userMenu->Update(1.0f / 30.0f, nullptr);
+    }
+    frame("profile_list");
     app->ReleaseGame();
     app->Release();
 }

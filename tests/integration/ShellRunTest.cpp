@@ -229,7 +229,9 @@ TEST_F(ShellRun, FrameLoopRunsUntilTheWindowIsClosed) {
     EXPECT_GT(frames, 5);
     EXPECT_EQ(menuFrames, 6); // the frame that takes the close request still updates the menu
     EXPECT_TRUE(log.Has(L"Start game [OK]."));
-    EXPECT_TRUE(log.Has(L"Update game.", kvrcore::EDebugMark::Error)); // the quit screen ends the loop
+    // The quit screen ends the loop: a normal end, not an error.
+    EXPECT_TRUE(log.Has(L"Update game.", kvrcore::EDebugMark::Info));
+    EXPECT_FALSE(log.Has(L"Update game.", kvrcore::EDebugMark::Error));
     EXPECT_TRUE(log.Has(L"Release No Window Beg."));
     EXPECT_TRUE(log.Has(L"FileSystem Release OK."));
     EXPECT_TRUE(shelltest::Journal().Has("main.Refresh"));
