@@ -96,6 +96,7 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     kvrcore::CDebugCapture log;
     std::unique_ptr<CGameApp> app;
     ASSERT_NO_FATAL_FAILURE(Start(app));
+    app->SetFrameClock([t = 0.0]() mutable { return t += 1.0 / 30.0; });
     ASSERT_TRUE(g_config.IsCheatOn());
     kvrcore::CWindowSystem* window = app->GetCore()->GetWindow();
     kvrcore::CInputSystem* input = app->GetCore()->GetInput();
@@ -150,12 +151,16 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
             if (fadeFrames == 5) Key(input, DIK_RETURN);
         };
     };
-    // Inside a running episode the console types its lines: the first episode's music, bell and end, the
+    // Inside a running episode the console types its lines: the first episode's music, ambient loop, the bell
+    // 2.5 s later, the cut-scene over the scene (the bell rings when it ends), the bell at once and the end; the
     // bonus chapter's end.
     std::deque<std::wstring> lines;
     int wait = 0, typing = 0;
-    bool musicHeard = false, bellHeard = false;
-    int checkMusic = 0, checkBell = 0; // frames left to listen
+    bool musicHeard = false, bellHeard = false, rainHeard = false;
+    int checkMusic = 0, checkBell = 0, checkRain = 0; // frames left to listen
+    int laterFrame = -1, laterRang = -1; // frames after "later" was entered; the first with the bell
+    bool overStarted = false, overLeft = false, overRang = false;
+    int overPhase = 0; // 1: typed, 2: the cut-scene took the episode, 3: back in the scene
     std::vector<std::wstring> episodesRun;
     kvrgame::CGameSoundSystem* sound = app->GetCore()->GetSound();
     auto sounding = [&](const wchar_t* name) { return sound && sound->GetSoundState(name) == kvrgame::SOUND_PLAYING; };
@@ -163,12 +168,24 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
         if (checkMusic > 0 && --checkMusic >= 0)
             musicHeard = musicHeard || sounding(L"Music_Ep01_a") || sounding(L"Music_Ep01_b");
         if (checkBell > 0 && --checkBell >= 0) bellHeard = bellHeard || sounding(L"S_Ep01_bell");
+        if (checkRain > 0 && --checkRain >= 0) rainHeard = rainHeard || sounding(L"AS_Ep01_rain");
+        if (laterFrame >= 0 && laterRang < 0) {
+            if (sounding(L"S_Ep01_bell")) laterRang = laterFrame;
+            ++laterFrame;
+        }
+        if (overPhase == 1 && logic.episode && logic.episode->GetState() != 1) overPhase = 2;
+        if (overPhase == 2 && logic.episode && logic.episode->GetState() == 1) overPhase = 3;
+        if (overPhase == 3) overRang = overRang || sounding(L"S_Ep01_bell");
+        overStarted = overStarted || overPhase >= 2;
+        overLeft = overLeft || overPhase == 3;
         if (logic.mode != LOGIC_MODE_EPISODE || !logic.episode || logic.episode->GetState() != 1) return;
         const std::wstring key = std::to_wstring(logic.stepIndex) + L" " + logic.currentEpisodeName;
         if (key != scripted) {
             scripted = key;
             lines.clear();
-            if (logic.currentEpisodeName == L"Episod_01") lines = {L"music", L"bell", L"end"};
+            if (logic.currentEpisodeName == L"Episod_01" && episodesRun.empty())
+                lines = {L"music", L"ambient", L"later", L"over", L"bell", L"end"};
+            else if (logic.currentEpisodeName == L"Episod_01") lines = {L"music", L"bell", L"end"};
             else lines = {L"end"};
             episodesRun.push_back(logic.currentEpisodeName);
             wait = 3;
@@ -188,9 +205,18 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
             Key(input, DIK_RETURN);
             if (lines.front() == L"music") checkMusic = 10;
             if (lines.front() == L"bell") checkBell = 10;
+            if (lines.front() == L"ambient") checkRain = 10;
+            wait = 5;
+            if (lines.front() == L"later") {
+                laterFrame = 0;
+                wait = 100; // the bell comes after 75 frames
+            }
+            if (lines.front() == L"over") {
+                overPhase = 1;
+                wait = 60; // the bell after the cut-scene rings out first
+            }
             lines.pop_front();
             typing = 0;
-            wait = 5;
         }
     };
     app->Run();
@@ -224,11 +250,18 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     EXPECT_TRUE(has(errors(0), L"Start mini game MG_Sample"));
     EXPECT_TRUE(musicHeard);
     EXPECT_TRUE(bellHeard);
+    EXPECT_TRUE(rainHeard);
+    EXPECT_GE(laterRang, 74) << "the bell 2.5 s after the line";
+    EXPECT_LE(laterRang, 78);
+    EXPECT_TRUE(overStarted) << "the cut-scene took over the episode";
+    EXPECT_TRUE(overLeft);
+    EXPECT_TRUE(overRang) << "its end list rang the bell";
     EXPECT_GE(fadeFramesSeen[0], 20) << "the fade lasts a second of frames of at most 0.05 s";
     EXPECT_TRUE(afterFirst.resumeStep.empty());
     EXPECT_EQ(afterFirst.playMode, 0) << "the final cut-scene reset the profile for a new game, written at the end";
     EXPECT_EQ(afterFirst.bonusUnlocked, 1);
-    EXPECT_EQ(afterFirst.seenCutScenes, (std::vector<std::wstring>{L"rolik_01_01.xml", L"rolik_03_03.xml"}));
+    EXPECT_EQ(afterFirst.seenCutScenes,
+              (std::vector<std::wstring>{L"rolik_01_01.xml", L"rolik_01_02.xml", L"rolik_03_03.xml"}));
     // "episod Episod_Bonus" jumps to the bonus chapter before the fade ends: no mini-game on the way.
     EXPECT_FALSE(has(errors(1), L"Start mini game MG_Sample"));
     EXPECT_LT(fadeFramesSeen[1], 20);
