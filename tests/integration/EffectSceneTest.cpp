@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cctype>
+
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/InputSystem.h"
 #include "KVRCore/Random.h"
@@ -34,6 +36,7 @@
 #include "Objects/ROBliki.h"
 #include "Objects/ROLuchi.h"
 #include "Objects/ROMolnia.h"
+#include "Objects/ROMoveSpline.h"
 #include "Objects/ROMoveTexture.h"
 #include "Objects/ROOtragenie.h"
 #include "Objects/Derevo.h"
@@ -113,14 +116,19 @@ protected:
     SEpisodeInfo episode;
 };
 
-TEST_F(EffectScene, ConsoleListOpensTheViewerScene) {
-    SNamedActionList* list = nullptr;
-    ASSERT_TRUE(episode.state.actionTable.FindTableEntry(L"a_open_back_back_fx1", list));
-    ASSERT_EQ(list->actions.size(), 1u);
-    EXPECT_EQ(list->actions[0].verb, CLogic::ParseActionVerb("Open"));
-    EXPECT_EQ(list->actions[0].kind, CLogic::ParseActionType("Level"));
-    EXPECT_EQ(list->actions[0].par1, L"Back_FX1.xml");
-    EXPECT_TRUE(episode.state.backCounters.count(L"Back_FX1.xml"));
+TEST_F(EffectScene, ConsoleListsOpenTheViewerScenes) {
+    for (const wchar_t* file : {L"Back_FX1.xml", L"Back_FX2.xml", L"Back_FX3.xml"}) {
+        SCOPED_TRACE(kvrcore::WideToUtf8(file));
+        std::wstring key = file;
+        key = L"a_open_back_" + kvrcore::ToLowerFolded(key.substr(0, key.size() - 4));
+        SNamedActionList* list = nullptr;
+        ASSERT_TRUE(episode.state.actionTable.FindTableEntry(key.c_str(), list));
+        ASSERT_EQ(list->actions.size(), 1u);
+        EXPECT_EQ(list->actions[0].verb, CLogic::ParseActionVerb("Open"));
+        EXPECT_EQ(list->actions[0].kind, CLogic::ParseActionType("Level"));
+        EXPECT_EQ(list->actions[0].par1, file);
+        EXPECT_TRUE(episode.state.backCounters.count(file));
+    }
 }
 
 TEST_F(EffectScene, EveryObjectLoadsAndTheClicksPlayThem) {
@@ -199,25 +207,20 @@ TEST_F(EffectScene, EveryObjectLoadsAndTheClicksPlayThem) {
     EXPECT_EQ(back->UnLoad(3), 1);
 }
 
-TEST_F(EffectScene, LightLightningAndWaterSurfaceObjects) {
+TEST_F(EffectScene, IndoorLightObjects) {
     kvrcore::GameRandom().SeedRand(3);
     kvrcore::CDebugCapture log;
-    auto back = Enter(L"Back_FX1.xml");
+    auto back = Enter(L"Back_FX3.xml");
     auto* sky = As<CROMoveTexture>(*back, L"FX_Sky");
-    auto* storm = As<CROMolnia>(*back, L"FX_Flash1");
     auto* sparks = As<CMolniiElektr>(*back, L"FX_Spark01");
     auto* glints = As<CBlesk>(*back, L"FX_Glint");
     auto* bliki = As<CROBliki>(*back, L"FX_Bliki");
-    ASSERT_TRUE(sky && storm && sparks && glints && bliki);
+    ASSERT_TRUE(sky && sparks && glints && bliki);
     ASSERT_TRUE(As<CLuchiPil>(*back, L"FX_Rays") && As<CROLuchi>(*back, L"FX_Ray2") && As<CLampa>(*back, L"FX_Lamp"));
-    auto* reflection = As<CROOtragenie>(*back, L"FX_Refl");
-    ASSERT_NE(reflection, nullptr);
-    for (const wchar_t* taken : {L"FX_Flash2", L"FX_Spark02", L"FX_SparkGlow"})
+    for (const wchar_t* taken : {L"FX_Spark02", L"FX_SparkGlow"})
         EXPECT_EQ(back->GetObjectByName(taken), nullptr) << "drawn by the effect object";
-    EXPECT_EQ(storm->GetSlotCount(), 2);
     EXPECT_EQ(glints->GetGlints().size(), 4u);
     EXPECT_EQ(bliki->GetCapacity(), 4);
-    EXPECT_EQ(reflection->GetRestX().size(), 48u);
 
     // The start list set the sky scrolling; its click stops it.
     EXPECT_EQ(sky->GetState(), CROMoveTexture::STATE_SCROLLING);
@@ -228,7 +231,29 @@ TEST_F(EffectScene, LightLightningAndWaterSurfaceObjects) {
     Frames(*back, 100);
     EXPECT_NEAR(sky->GetU(), 0.05f, 1e-4f);
     EXPECT_GT(bliki->GetLiveCount(), 0);
-    EXPECT_GT(reflection->GetRewrites(), 100);
+    for (const auto& r : log.Records())
+        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
+    EXPECT_EQ(back->UnLoad(3), 1);
+}
+
+TEST_F(EffectScene, OutdoorStormReflectionAndCrow) {
+    kvrcore::GameRandom().SeedRand(3);
+    kvrcore::CDebugCapture log;
+    auto back = Enter(L"Back_FX2.xml");
+    auto* storm = As<CROMolnia>(*back, L"FX_Flash1");
+    auto* reflection = As<CROOtragenie>(*back, L"FX_Refl");
+    auto* crow = As<CROMoveSpline>(*back, L"FX_Crow");
+    ASSERT_TRUE(storm && reflection && crow);
+    for (const wchar_t* taken : {L"FX_Flash2", L"FX_Crow01", L"FX_Crow02"})
+        EXPECT_EQ(back->GetObjectByName(taken), nullptr) << "drawn by the effect object";
+    EXPECT_EQ(storm->GetSlotCount(), 2);
+    EXPECT_EQ(reflection->GetRestX().size(), 48u);
+    ASSERT_NE(crow->GetPath(), nullptr);
+    EXPECT_TRUE(crow->GetFrameModel(0) && crow->GetFrameModel(1));
+    const kvrmath::Vec3<float> start = crow->GetCurrentPosition();
+    Frames(*back, 100);
+    EXPECT_EQ(reflection->GetRewrites(), 100) << "one rewrite a frame";
+    EXPECT_NE(crow->GetCurrentPosition(), start) << "the crow flies its path";
 
     // Releasing L lets a flash (and its thunder) go in that frame.
     kvrcore::CInputSystem* input = env.core->GetInput();
@@ -250,20 +275,26 @@ TEST_F(EffectScene, LightLightningAndWaterSurfaceObjects) {
 TEST_F(EffectScene, FireWeatherWaterAndTreeRun) {
     kvrcore::GameRandom().SeedRand(9);
     kvrcore::CDebugCapture log;
-    auto back = Enter(L"Back_FX1.xml");
-    auto* fire = As<CFire>(*back, L"FX_Hearth");
-    auto* part = As<CFirePart>(*back, L"FX_FireBase");
+    auto indoor = Enter(L"Back_FX3.xml");
+    auto* fire = As<CFire>(*indoor, L"FX_Hearth");
+    auto* part = As<CFirePart>(*indoor, L"FX_FireBase");
+    ASSERT_TRUE(fire && part);
+    EXPECT_EQ(fire->GetPaletteSize(), 64);
+    ASSERT_NE(part->GetFire(), nullptr);
+    ASSERT_NE(part->GetFlames(), nullptr);
+    ASSERT_NE(part->GetOverlay(), nullptr);
+    Frames(*indoor, 200);
+    EXPECT_GT(part->GetFlames()->GetCount(), 0);
+    EXPECT_EQ(indoor->UnLoad(3), 1);
+
+    auto back = Enter(L"Back_FX2.xml");
     auto* tree = As<CDerevo>(*back, L"FX_Trunk");
     auto* rain = As<CRORain>(*back, L"FX_Rain");
     auto* clouds = As<COblaka>(*back, L"FX_Clouds");
     auto* leaves = As<CROListopad>(*back, L"FX_Leaves");
     auto* stream = As<CStruya>(*back, L"FX_Stream");
-    ASSERT_TRUE(fire && part && tree && rain && clouds && leaves && stream);
+    ASSERT_TRUE(tree && rain && clouds && leaves && stream);
     ASSERT_TRUE(As<CROSimpleDerevo>(*back, L"FX_Bush_a_12") && As<CROPlavaet>(*back, L"FX_Boat"));
-    EXPECT_EQ(fire->GetPaletteSize(), 64);
-    ASSERT_NE(part->GetFire(), nullptr);
-    ASSERT_NE(part->GetFlames(), nullptr);
-    ASSERT_NE(part->GetOverlay(), nullptr);
     EXPECT_EQ(tree->GetDrawList().size(), 4u);
     for (const wchar_t* taken : {L"FX_Branch1", L"FX_Twig", L"FX_Branch2"})
         EXPECT_EQ(back->GetObjectByName(taken), nullptr) << "drawn by the tree";
@@ -273,7 +304,6 @@ TEST_F(EffectScene, FireWeatherWaterAndTreeRun) {
     EXPECT_TRUE(stream->IsOff());
     stream->SetState(1, CStruya::STATE_GROW, 1);
     Frames(*back, 200);
-    EXPECT_GT(part->GetFlames()->GetCount(), 0);
     EXPECT_GT(rain->GetBuffer()->GetCount(), 0);
     EXPECT_EQ(stream->GetState(), CStruya::STATE_FULL) << "value 1 keeps it full";
     EXPECT_GT(leaves->GetLeaves().size(), 0u);
@@ -282,31 +312,38 @@ TEST_F(EffectScene, FireWeatherWaterAndTreeRun) {
     EXPECT_EQ(back->UnLoad(3), 1);
 }
 
-// A seeded run of fixed frames (the door clicked after the first second) drawn once, against the golden
-// image's 16 x 16 block averages.
-TEST_F(EffectScene, SeededRunMatchesTheGoldenImage) {
-    kvrcore::GameRandom().SeedRand(5);
-    auto back = Enter(L"Back_FX1.xml");
-    for (int frame = 0; frame < 40; ++frame) {
-        if (frame == 20) back->FireEvent(L"mc_T_FX_Door", 0, nullptr, -1);
-        back->UpdateDelayedActions(0.05f);
-        back->UpdateObjects(0.05f);
+// Seeded runs of fixed frames (in Back_FX1 the door clicked after the first second), each viewer drawn once,
+// against its golden image's 16 x 16 block averages.
+TEST_F(EffectScene, SeededRunsMatchTheGoldenImages) {
+    for (const char* name : {"Back_FX1", "Back_FX2", "Back_FX3"}) {
+        SCOPED_TRACE(name);
+        CFirePart::ResetShared();
+        kvrcore::GameRandom().SeedRand(5);
+        auto back = Enter((kvrcore::Utf8ToWide(name) + L".xml").c_str());
+        for (int frame = 0; frame < 40; ++frame) {
+            if (frame == 20) back->FireEvent(L"mc_T_FX_Door", 0, nullptr, -1);
+            back->UpdateDelayedActions(0.05f);
+            back->UpdateObjects(0.05f);
+        }
+        kvrcore::CRenderSystem& render = *env.core->GetRender();
+        ASSERT_GE(render.Clear(0xFF000000), 0);
+        ASSERT_GE(render.Begin(), 0);
+        render.SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+        render.SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(render.GetWideKoef()));
+        render.SetTransformIdentity();
+        back->RenderObjects(0);
+        back->RenderObjects(1);
+        const std::vector<uint32_t> blocks = swdraw::Blocks(render);
+        render.End();
+        ASSERT_EQ(blocks.size(), 64u * 48u);
+        std::string file = name;
+        for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string golden = std::string(KVR_TEST_DATA_DIR) + "/Effects/" + file + "_golden.txt";
+        EXPECT_EQ(swdraw::CompareWithGolden(blocks, golden, 64,
+                                            std::string("the viewer scene ") + name + " after a seeded run of 40 frames"),
+                  0);
+        EXPECT_EQ(back->UnLoad(3), 1);
     }
-    kvrcore::CRenderSystem& render = *env.core->GetRender();
-    ASSERT_GE(render.Clear(0xFF000000), 0);
-    ASSERT_GE(render.Begin(), 0);
-    render.SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
-    render.SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(render.GetWideKoef()));
-    render.SetTransformIdentity();
-    back->RenderObjects(0);
-    back->RenderObjects(1);
-    const std::vector<uint32_t> blocks = swdraw::Blocks(render);
-    render.End();
-    ASSERT_EQ(blocks.size(), 64u * 48u);
-
-    EXPECT_EQ(swdraw::CompareWithGolden(blocks, std::string(KVR_TEST_DATA_DIR) + "/Effects/back_fx1_golden.txt", 64,
-                                        "the viewer scene Back_FX1 after a seeded run of 40 frames"),
-              0);
 }
 
 // The program's cursor move queue moves the cursor through real frames: the points it sets hold against the
