@@ -1,6 +1,7 @@
 // The timers of the small scene classes: random intervals from the seeded generator, events that fire at
 // most once per frame, the door test's window, the right click that hides the cup's shadow and the
 // two-level flicker.
+#include "Interface/SelectDifficulty.h"
 #include "Levels/Hog_0_2.h"
 #include "Levels/Level_1.h"
 #include "Levels/Level_12_1.h"
@@ -93,6 +94,28 @@ TEST_F(SceneTimers, DoorTestFiresOnceInsideItsWindowAndAJumpOverSkipsIt) {
         level.OnActionEvent(L"a_back_start", 0);
         level.UpdateLevel(4.0f, nullptr);
         EXPECT_EQ(level.Count(L"a_test_HintDver"), c.firedAfterFrame ? 2 : 1) << c.what;
+    }
+}
+
+// The difficulty menu, counting how often it is opened.
+class CCountedDifficultyMenu : public CSelectDifficultyMenu {
+public:
+    CCountedDifficultyMenu() : CSelectDifficultyMenu(nullptr) {}
+    int Show() override { return ++shown; }
+    int shown = 0;
+};
+
+TEST_F(SceneTimers, DoorTestOpensTheDifficultyMenuOnlyWhileNoneIsChosen) {
+    for (int difficulty : {0, 1, 2}) {
+        auto* menu = new CCountedDifficultyMenu();
+        g_selectDifficultyMenu.reset(menu);
+        g_profile.difficulty = difficulty;
+        TSpy<CLevel_1> level(env.core.get());
+        level.OnActionEvent(L"a_back_start", 0);
+        for (int i = 0; i < 10; ++i) level.UpdateLevel(1.0f, nullptr);
+        EXPECT_EQ(level.Count(L"a_test_HintDver"), 1) << difficulty;
+        EXPECT_EQ(menu->shown, difficulty == 0 ? 1 : 0) << difficulty;
+        g_selectDifficultyMenu.reset();
     }
 }
 
