@@ -7,10 +7,14 @@
 #include "Interface/HintMenu.h"
 #include "Interface/HintMenuHolder.h"
 #include "KVRCore/DebugLog.h"
+#include "KVRCore/Random.h"
+#include "KVRFileSystem/FileSystem.h"
 #include "KVRGame/GameCore.h"
 #include "KVRGame/MouseCursor.h"
 #include "KVRGame/TextManager.h"
 #include "Levels/Level_1.h"
+#include "Levels/Level_27.h"
+#include "Objects/MaxAnim.h"
 #include "Logic/Factories.h"
 #include "Logic/Logic.h"
 #include "Profiles/LogicSaveInfo.h"
@@ -63,6 +67,8 @@ protected:
         g_logicSave = episodeInfo.state;
         g_logic = std::make_unique<leveltest::CIdleLogic>();
         g_gamePanel = std::make_unique<backtest::CPanelDouble>();
+        // As the configuration sets it for the game: point files are found by their bare names.
+        ASSERT_GE(kvrfile::CFileSystem::Instance().InsertPath(L"Data\\Models", kvrfile::PATH_MODELS), 0);
         // The difficulty has been chosen: no menu over the scene.
         g_profile.difficulty = 1;
     }
@@ -149,6 +155,70 @@ TEST_F(SceneClassRun, DoorBubbleRefusesAClickElsewhereAndEndsOnTheDoor) {
     for (const auto& r : log.Records())
         if (r.mark == kvrcore::EDebugMark::Error)
             EXPECT_NE(r.text.find(L"part_find_sel"), std::wstring::npos) << kvrcore::WideToUtf8(r.text);
+}
+
+// Every sample scene of these classes loads and starts on the sample data without an error, as its class.
+TEST_F(SceneClassRun, EverySampleSceneLoadsAndStartsCleanly) {
+    for (const wchar_t* file : {L"Hog_0_1.xml", L"Hog_0_2.xml", L"Back_1.xml", L"Back_2.xml", L"Back_4.xml",
+                                L"Back_6_1.xml", L"Back_12_1.xml", L"Back_15.xml", L"Back_22.xml", L"Back_27.xml",
+                                L"Back_34.xml", L"Back_44.xml"}) {
+        SCOPED_TRACE(kvrcore::WideToUtf8(file));
+        kvrcore::CDebugCapture log;
+        std::unique_ptr<CBaseLevel> scene(CreateLevelByXml(file));
+        ASSERT_NE(scene, nullptr);
+        const CBaseLevel& made = *scene;
+        EXPECT_NE(typeid(made), typeid(CBaseLevel)) << "the scene has its class";
+        ASSERT_TRUE(scene->LoadBack((std::wstring(L"Data\\Level\\") + file).c_str()));
+        scene->SetName(file);
+        episod.scene = scene.get();
+        scene->Init(&episod, nullptr);
+        ASSERT_EQ(scene->Load(1), 1);
+        ASSERT_EQ(scene->Start(1), 1);
+        for (int i = 0; i < 20; ++i) {
+            scene->Update(0.05f, g_mouseCursor.get());
+            scene->Render();
+        }
+        for (const SBackRenderObject& e : scene->entries)
+            EXPECT_TRUE(e.object || e.triangle) << kvrcore::WideToUtf8(e.nameModel);
+        // The item table lives in the logic, which is not loaded here.
+        for (const auto& r : log.Records())
+            if (r.mark == kvrcore::EDebugMark::Error)
+                EXPECT_TRUE(r.text.find(L"part_find_sel") != std::wstring::npos ||
+                            r.text.find(L"No find predmet for logic") != std::wstring::npos)
+                    << kvrcore::WideToUtf8(r.text);
+        episod.scene = nullptr;
+        scene->UnLoad(3);
+    }
+}
+
+// The ghost faces fly on the sample data: every path has its points, every face its smoke, and faces set off.
+TEST_F(SceneClassRun, GhostFacesFlyOnTheSampleData) {
+    kvrcore::GameRandom().SeedRand(3);
+    std::unique_ptr<CBaseLevel> made(CreateLevelByXml(L"Back_27.xml"));
+    auto* scene = dynamic_cast<CLevel_27*>(made.get());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->LoadBack(L"Data\\Level\\Back_27.xml"));
+    scene->SetName(L"Back_27.xml");
+    episod.scene = scene;
+    scene->Init(&episod, nullptr);
+    ASSERT_EQ(scene->Load(1), 1);
+    ASSERT_EQ(scene->Start(1), 1);
+    ASSERT_NE(scene->smokeTemplate, nullptr);
+    for (int i = 0; i < CLevel_27::kFaces; ++i) {
+        EXPECT_GE(scene->paths[i].GetPointCount(), 2) << i;
+        EXPECT_NE(scene->faces[i].face, nullptr) << i;
+        EXPECT_NE(scene->faces[i].smoke, nullptr) << i;
+    }
+    int flying = 0;
+    for (int i = 0; i < 100; ++i) {
+        scene->Update(0.05f, g_mouseCursor.get());
+        scene->Render();
+        for (const SGhostFace& f : scene->faces) flying = std::max(flying, f.active);
+    }
+    EXPECT_EQ(scene->ghostOn, 1) << "the start list switches the effect on";
+    EXPECT_EQ(flying, 1);
+    episod.scene = nullptr;
+    scene->UnLoad(3);
 }
 
 } // namespace

@@ -45,6 +45,10 @@ std::unique_ptr<CBaseLevel> Make(const wchar_t* file) {
     return std::unique_ptr<CBaseLevel>(CreateLevelByXml(file));
 }
 
+const std::type_info& TypeOf(const CBaseLevel& level) {
+    return typeid(level);
+}
+
 TEST_F(SceneFactory, EachSceneFileGetsItsClassInAnyLetterCase) {
     for (const SClassRow& row : kClassRows) {
         std::wstring upper = row.file, lower = row.file;
@@ -53,13 +57,13 @@ TEST_F(SceneFactory, EachSceneFileGetsItsClassInAnyLetterCase) {
         for (const std::wstring& name : {std::wstring(row.file), upper, lower}) {
             auto level = Make(name.c_str());
             ASSERT_NE(level, nullptr) << name;
-            EXPECT_EQ(typeid(*level), row.type) << name;
+            EXPECT_EQ(TypeOf(*level), row.type) << name;
         }
     }
     for (const wchar_t* file : kOtherClassFiles) {
         auto level = Make(file);
         ASSERT_NE(level, nullptr) << file;
-        EXPECT_NE(typeid(*level), typeid(CBaseLevel)) << file;
+        EXPECT_NE(TypeOf(*level), typeid(CBaseLevel)) << file;
     }
 }
 
@@ -73,7 +77,7 @@ TEST_F(SceneFactory, NearMissesGetAPlainLevel) {
     for (const wchar_t* file : misses) {
         auto level = Make(file);
         ASSERT_NE(level, nullptr) << (file ? file : L"null");
-        EXPECT_EQ(typeid(*level), typeid(CBaseLevel)) << (file ? file : L"null");
+        EXPECT_EQ(TypeOf(*level), typeid(CBaseLevel)) << (file ? file : L"null");
     }
 }
 
