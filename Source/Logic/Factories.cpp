@@ -7,6 +7,18 @@
 #include "Game.h"
 #include "KVRCore/Text.h"
 #include "Levels/BaseLevel.h"
+#include "Levels/Hog_01.h"
+#include "Levels/Hog_0_2.h"
+#include "Levels/Level_1.h"
+#include "Levels/Level_12_1.h"
+#include "Levels/Level_15.h"
+#include "Levels/Level_2.h"
+#include "Levels/Level_22.h"
+#include "Levels/Level_27.h"
+#include "Levels/Level_34.h"
+#include "Levels/Level_4.h"
+#include "Levels/Level_44.h"
+#include "Levels/Level_6_1.h"
 #include "Logic/BaseEpisod.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Regions/BaseRegion.h"
@@ -25,6 +37,18 @@ template <class T, class C> T* Make(kvrgame::CGameCore* core) {
 // Scene classes by file name, in table order; the null row ends the table.
 const SFactoryRow<CBaseLevel> kLevelRows[] = {
     // scene classes
+    {L"Hog_0_1.xml", Make<CBaseLevel, CHog_01>},
+    {L"Hog_0_2.xml", Make<CBaseLevel, CHog_0_2>},
+    {L"Back_1.xml", Make<CBaseLevel, CLevel_1>},
+    {L"Back_2.xml", Make<CBaseLevel, CLevel_2>},
+    {L"Back_4.xml", Make<CBaseLevel, CLevel_4>},
+    {L"Back_6_1.xml", Make<CBaseLevel, CLevel_6_1>},
+    {L"Back_12_1.xml", Make<CBaseLevel, CLevel_12_1>},
+    {L"Back_15.xml", Make<CBaseLevel, CLevel_15>},
+    {L"Back_22.xml", Make<CBaseLevel, CLevel_22>},
+    {L"Back_27.xml", Make<CBaseLevel, CLevel_27>},
+    {L"Back_34.xml", Make<CBaseLevel, CLevel_34>},
+    {L"Back_44.xml", Make<CBaseLevel, CLevel_44>},
 
     // puzzles
 
