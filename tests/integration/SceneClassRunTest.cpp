@@ -150,11 +150,9 @@ TEST_F(SceneClassRun, DoorBubbleRefusesAClickElsewhereAndEndsOnTheDoor) {
     EXPECT_EQ(Entry(L"Dver").pickState, 3) << "the door was used";
     for (int i = 0; i < 15; ++i) Frame(900, 100, false);
     EXPECT_EQ(level->hintObjectName, L"HintPlakat");
-    // The scene's own data loads whole (the sample's emitters lack the panel's found-object sparkle, which
-    // the panel double does not bring).
+    // The scene's own data loads whole.
     for (const auto& r : log.Records())
-        if (r.mark == kvrcore::EDebugMark::Error)
-            EXPECT_NE(r.text.find(L"part_find_sel"), std::wstring::npos) << kvrcore::WideToUtf8(r.text);
+        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
 }
 
 // Every sample scene of these classes loads and starts on the sample data without an error, as its class.
@@ -181,11 +179,10 @@ TEST_F(SceneClassRun, EverySampleSceneLoadsAndStartsCleanly) {
         for (const SBackRenderObject& e : scene->entries)
             EXPECT_TRUE(e.object || e.triangle) << kvrcore::WideToUtf8(e.nameModel);
         // The item table lives in the logic, which is not loaded here.
-        for (const auto& r : log.Records())
+        for (const auto& r : log.Records()) {
             if (r.mark == kvrcore::EDebugMark::Error)
-                EXPECT_TRUE(r.text.find(L"part_find_sel") != std::wstring::npos ||
-                            r.text.find(L"No find predmet for logic") != std::wstring::npos)
-                    << kvrcore::WideToUtf8(r.text);
+                EXPECT_NE(r.text.find(L"No find predmet for logic"), std::wstring::npos) << kvrcore::WideToUtf8(r.text);
+        }
         episod.scene = nullptr;
         scene->UnLoad(3);
     }
