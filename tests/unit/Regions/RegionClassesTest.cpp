@@ -43,6 +43,7 @@
 #include "Regions/Region_4_2.h"
 #include "Regions/Region_5_1.h"
 #include "Regions/Region_7_1.h"
+#include "Sparkwork/source/ParticleEffect.h"
 #include "unit/Levels/PanelDouble.h"
 #include "unit/Regions/RegionEnv.h"
 
@@ -230,6 +231,8 @@ class RegionClassTest : public RegionTest {
 protected:
     void SetUp() override {
         RegionTest::SetUp();
+        // The factory makes its regions on the program's core.
+        g_gameCore = env.core.get();
         std::vector<std::wstring> names(std::begin(kObjectNames), std::end(kObjectNames));
         Models(L"RC", names, {});
         std::string objects;
@@ -239,6 +242,7 @@ protected:
     }
     void TearDown() override {
         made.reset();
+        g_gameCore = nullptr;
         RegionTest::TearDown();
     }
     // The class of the file on the shared objects, initialised under the test's level.
@@ -494,6 +498,35 @@ TEST_F(RegionClassTest, MissingFormsAndEffectsLeaveTheRegionsWorking) {
     smoke.UpdateRegion(0.1f, nullptr);
     EXPECT_TRUE(errors.Has(L"Load form Data\\Interface\\Region_2_2_1.xml"));
     EXPECT_TRUE(errors.Has(L"Loading P_Dym_effect_01 from Back_48_reg_6.KVRP"));
+}
+
+TEST_F(RegionClassTest, ASmokeWhoseFolderHasABrokenEmitterIsDroppedAndTheRegionStillOpens) {
+    const std::string good =
+        "<Emitter EmitterType=\"Basic\" ParticlesCount=\"4\"><ParticleType Value=\"Model\"/></Emitter>";
+    const std::string broken = "<Emitter EmitterType=\"Spline\" ParticlesCount=\"4\"/>";
+    struct {
+        std::string emitters;
+        bool loaded;
+    } const rows[] = {{good, true}, {good + broken, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.emitters);
+        files.Add(L"Data\\Particles\\Back_48_reg_6_dym_01\\SettingsParticleEffect.xml",
+                  "<ParticleEffect><EffectSettings><Emitters>" + row.emitters +
+                      "</Emitters></EffectSettings></ParticleEffect>");
+        auto& smoke = static_cast<CRegion_48_6&>(Make(L"Back_48_reg_6.xml"));
+        EXPECT_EQ(smoke.smokes[0] != nullptr, row.loaded);
+        EXPECT_EQ(smoke.smokes[1] != nullptr, row.loaded);
+        smoke.OnActionEvent(L"a_back_start", 0);
+        smoke.windowAlpha = 0.5f;
+        smoke.UpdateRegion(0.1f, nullptr);
+        for (SBackRenderObject& e : smoke.entries)
+            if (e.customRender) smoke.RenderObjectCustom(e);
+        if (row.loaded) {
+            EXPECT_NE(smoke.smokes[0], smoke.smokes[1]);
+            EXPECT_FLOAT_EQ(smoke.smokes[0]->GetAlpha(), 0.5f);
+            EXPECT_FLOAT_EQ(smoke.smokes[1]->GetAlpha(), 0.5f);
+        }
+    }
 }
 
 } // namespace
