@@ -22,6 +22,38 @@
 #include "Logic/BaseEpisod.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Regions/BaseRegion.h"
+#include "Regions/Region_0_2_1.h"
+#include "Regions/Region_1_1.h"
+#include "Regions/Region_1_2.h"
+#include "Regions/Region_1_3.h"
+#include "Regions/Region_2_2_1.h"
+#include "Regions/Region_2_2_2.h"
+#include "Regions/Region_2_2_4.h"
+#include "Regions/Region_3_1.h"
+#include "Regions/Region_4_1.h"
+#include "Regions/Region_4_2.h"
+#include "Regions/Region_5_1.h"
+#include "Regions/Region_7_1.h"
+#include "Regions/Region_11_2.h"
+#include "Regions/Region_12_1.h"
+#include "Regions/Region_13_1.h"
+#include "Regions/Region_13_2.h"
+#include "Regions/Region_17_2.h"
+#include "Regions/Region_18_2.h"
+#include "Regions/Region_18_3.h"
+#include "Regions/Region_19_1.h"
+#include "Regions/Region_21_4.h"
+#include "Regions/Region_21_5.h"
+#include "Regions/Region_22_1.h"
+#include "Regions/Region_33_1.h"
+#include "Regions/Region_34_2.h"
+#include "Regions/Region_35_2.h"
+#include "Regions/Region_36_4.h"
+#include "Regions/Region_37_1.h"
+#include "Regions/Region_38_1.h"
+#include "Regions/Region_38_2.h"
+#include "Regions/Region_39_1.h"
+#include "Regions/Region_48_6.h"
 
 namespace {
 
@@ -58,6 +90,38 @@ const SFactoryRow<CBaseLevel> kLevelRows[] = {
 // Region classes by file name; the null row ends the table.
 const SFactoryRow<CBaseRegion> kRegionRows[] = {
     // region classes
+    {L"Back_2_reg_1.xml", Make<CBaseRegion, CRegion_0_2_1>},
+    {L"Back_1_reg_1.xml", Make<CBaseRegion, CRegion_1_1>},
+    {L"Back_1_reg_2.xml", Make<CBaseRegion, CRegion_1_2>},
+    {L"Back_1_reg_3.xml", Make<CBaseRegion, CRegion_1_3>},
+    {L"Back_2_2_reg_1.xml", Make<CBaseRegion, CRegion_2_2_1>},
+    {L"Back_2_2_reg_2.xml", Make<CBaseRegion, CRegion_2_2_2>},
+    {L"Back_2_2_reg_4.xml", Make<CBaseRegion, CRegion_2_2_4>},
+    {L"Back_3_reg_1.xml", Make<CBaseRegion, CRegion_3_1>},
+    {L"Back_4_reg_1.xml", Make<CBaseRegion, CRegion_4_1>},
+    {L"Back_4_reg_2.xml", Make<CBaseRegion, CRegion_4_2>},
+    {L"Back_5_reg_1.xml", Make<CBaseRegion, CRegion_5_1>},
+    {L"Back_7_reg_1.xml", Make<CBaseRegion, CRegion_7_1>},
+    {L"Back_11_reg_2.xml", Make<CBaseRegion, CRegion_11_2>},
+    {L"Back_12_reg_2.xml", Make<CBaseRegion, CRegion_12_1>},
+    {L"Back_13_reg_1.xml", Make<CBaseRegion, CRegion_13_1>},
+    {L"Back_13_reg_2.xml", Make<CBaseRegion, CRegion_13_2>},
+    {L"Back_17_reg_2.xml", Make<CBaseRegion, CRegion_17_2>},
+    {L"Back_18_reg_2.xml", Make<CBaseRegion, CRegion_18_2>},
+    {L"Back_18_reg_3.xml", Make<CBaseRegion, CRegion_18_3>},
+    {L"Back_19_reg_1.xml", Make<CBaseRegion, CRegion_19_1>},
+    {L"Back_21_reg_4.xml", Make<CBaseRegion, CRegion_21_4>},
+    {L"Back_21_reg_5.xml", Make<CBaseRegion, CRegion_21_5>},
+    {L"Back_22_reg_1.xml", Make<CBaseRegion, CRegion_22_1>},
+    {L"Back_33_reg_1.xml", Make<CBaseRegion, CRegion_33_1>},
+    {L"Back_34_reg_2.xml", Make<CBaseRegion, CRegion_34_2>},
+    {L"Back_35_reg_2.xml", Make<CBaseRegion, CRegion_35_2>},
+    {L"Back_36_reg_4.xml", Make<CBaseRegion, CRegion_36_4>},
+    {L"Back_37_reg_1.xml", Make<CBaseRegion, CRegion_37_1>},
+    {L"Back_38_reg_1.xml", Make<CBaseRegion, CRegion_38_1>},
+    {L"Back_38_reg_2.xml", Make<CBaseRegion, CRegion_38_2>},
+    {L"Back_39_reg_1.xml", Make<CBaseRegion, CRegion_39_1>},
+    {L"Back_48_reg_6.xml", Make<CBaseRegion, CRegion_48_6>},
 
     {nullptr, nullptr},
 };

@@ -132,10 +132,13 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
         return n;
     };
     const size_t sounds = count("DataLoc/Sounds/Sounds.xml", "<Sound ");
-    const size_t scenes = count("Data/Level/Levels.xml", "<Level ") + count("Data/Regions/Regions.xml", "<Region ");
+    const size_t scenes = count("Data/Level/Levels.xml", "<Level Xml=");
+    const size_t regions = count("Data/Regions/Regions.xml", "<Region Xml=");
     ASSERT_GT(sounds, 1u);
-    ASSERT_GE(scenes, 6u);
-    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + (sounds - 1) + 2 + 7 + 13 + 2 * scenes + 10));
+    ASSERT_GE(scenes, 4u);
+    ASSERT_GE(regions, 2u);
+    EXPECT_EQ(dir.Read(User("progressInfo")).size(),
+              4u * (1 + (sounds - 1) + 2 + 7 + 13 + 2 * (scenes + regions) + 10));
 }
 
 // The same start-up step by step, to look at what the loading screen draws in the real window.

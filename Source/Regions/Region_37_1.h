@@ -1,0 +1,10 @@
+#pragma once
+// A cup drawn behind its mask while it moves.
+#include "Regions/BaseRegion.h"
+
+class CRegion_37_1 : public CBaseRegion {
+public:
+    using CBaseRegion::CBaseRegion;
+    int OnActionEvent(const wchar_t* event, int phase) override;
+    void RenderObjectCustom(SBackRenderObject& entry) override;
+};
