@@ -10,6 +10,12 @@
 #include "Logic/BaseEpisod.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Regions/BaseRegion.h"
+#include "Regions/Region_10_2.h"
+#include "Regions/Region_26_1.h"
+#include "Regions/Region_2_2_3.h"
+#include "Regions/Region_42_1.h"
+#include "Regions/Region_45_6.h"
+#include "Regions/Region_46_6.h"
 
 namespace {
 
@@ -34,6 +40,12 @@ const SFactoryRow<CBaseLevel> kLevelRows[] = {
 // Region classes by file name; the null row ends the table.
 const SFactoryRow<CBaseRegion> kRegionRows[] = {
     // region classes
+    {L"Back_2_2_reg_3.xml", Make<CBaseRegion, CRegion_2_2_3>},
+    {L"Back_10_reg_2.xml", Make<CBaseRegion, CRegion_10_2>},
+    {L"Back_26_reg_1.xml", Make<CBaseRegion, CRegion_26_1>},
+    {L"Back_42_reg_1.xml", Make<CBaseRegion, CRegion_42_1>},
+    {L"Back_45_reg_6.xml", Make<CBaseRegion, CRegion_45_6>},
+    {L"Back_46_reg_6.xml", Make<CBaseRegion, CRegion_46_6>},
 
     {nullptr, nullptr},
 };
