@@ -14,6 +14,7 @@
 #include "Logic/LogicGlobals.h"
 #include "Regions/BaseRegion.h"
 #include "unit/Levels/BackClickUtil.h"
+#include "unit/Regions/RegionEnv.h"
 #include "unit/Sound/WavMaker.h"
 
 namespace puzzletest {
@@ -61,9 +62,6 @@ public:
     std::vector<std::pair<std::wstring, float>>& draws;
 };
 
-inline const char* kRegionFrameXml = R"(<Form Name="FormRegion"><GUI>
-  <Button Name="B_Close" X="760" Y="140" W="40" H="40"/></GUI></Form>)";
-
 template <class R> class CPuzzleRegionTest : public backtest::CBackTest {
 protected:
     void SetUp() override {
@@ -71,7 +69,7 @@ protected:
         kvrcore::GameRandom().SeedRand(1);
         g_camera = backtest::MakeDesignCamera(env.core.get());
         g_logicSave = SLogicSaveInfo();
-        files.Add(L"Data\\Regions\\FormRegion.xml", kRegionFrameXml);
+        files.Add(L"Data\\Regions\\FormRegion.xml", regiontest::kFrameXml);
         frame = std::make_unique<kvrgame::CGUIForm>(env.core.get());
         ASSERT_GE(frame->Load(L"Data\\Regions\\FormRegion.xml", 3), 0);
         frame->KorectOpornPoint2D({512.0f, 384.0f, 0.0f}, 1, 1);
