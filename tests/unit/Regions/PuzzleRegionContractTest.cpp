@@ -97,7 +97,8 @@ TEST_F(PuzzleRegionContractTest, EachClassKeepsTheRegionContract) {
     for (const wchar_t* other : {L"Back_45_reg_7.xml", L"Back_10_reg_2.xml.bak", L""}) {
         std::unique_ptr<CBaseRegion> made(CreateRegionByXml(other));
         ASSERT_TRUE(made);
-        EXPECT_EQ(typeid(*made), typeid(CBaseRegion));
+        const CBaseRegion& plain = *made;
+        EXPECT_EQ(typeid(plain), typeid(CBaseRegion));
     }
 }
 
