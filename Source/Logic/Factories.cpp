@@ -54,6 +54,12 @@
 #include "Regions/Region_38_2.h"
 #include "Regions/Region_39_1.h"
 #include "Regions/Region_48_6.h"
+#include "Regions/Region_10_2.h"
+#include "Regions/Region_26_1.h"
+#include "Regions/Region_2_2_3.h"
+#include "Regions/Region_42_1.h"
+#include "Regions/Region_45_6.h"
+#include "Regions/Region_46_6.h"
 
 namespace {
 
@@ -122,6 +128,12 @@ const SFactoryRow<CBaseRegion> kRegionRows[] = {
     {L"Back_38_reg_2.xml", Make<CBaseRegion, CRegion_38_2>},
     {L"Back_39_reg_1.xml", Make<CBaseRegion, CRegion_39_1>},
     {L"Back_48_reg_6.xml", Make<CBaseRegion, CRegion_48_6>},
+    {L"Back_2_2_reg_3.xml", Make<CBaseRegion, CRegion_2_2_3>},
+    {L"Back_10_reg_2.xml", Make<CBaseRegion, CRegion_10_2>},
+    {L"Back_26_reg_1.xml", Make<CBaseRegion, CRegion_26_1>},
+    {L"Back_42_reg_1.xml", Make<CBaseRegion, CRegion_42_1>},
+    {L"Back_45_reg_6.xml", Make<CBaseRegion, CRegion_45_6>},
+    {L"Back_46_reg_6.xml", Make<CBaseRegion, CRegion_46_6>},
 
     {nullptr, nullptr},
 };

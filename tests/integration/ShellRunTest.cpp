@@ -122,7 +122,7 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     EXPECT_NE(ini.find("SoundVolume=1.000000"), std::string::npos) << ini;
     EXPECT_NE(ini.find("RefreshRate="), std::string::npos) << ini;
     // One step time per loading step taken: the start, the sounds after the first, sounds and emitters, the
-    // seven story loaders that take a step, the thirteen items of the sample, two per sample scene and region
+    // seven story loaders that take a step, the fourteen items of the sample, two per sample scene and region
     // (its logic file, then the list) and one per interface object loaded.
     auto count = [](const char* file, const char* tag) {
         std::ifstream table(file);
