@@ -180,8 +180,8 @@ TEST_F(SceneClassRun, EverySampleSceneLoadsAndStartsCleanly) {
             EXPECT_TRUE(e.object || e.triangle) << kvrcore::WideToUtf8(e.nameModel);
         // The item table lives in the logic, which is not loaded here.
         for (const auto& r : log.Records()) {
-            if (r.mark == kvrcore::EDebugMark::Error)
-                EXPECT_NE(r.text.find(L"No find predmet for logic"), std::wstring::npos) << kvrcore::WideToUtf8(r.text);
+            if (r.mark != kvrcore::EDebugMark::Error) continue;
+            EXPECT_NE(r.text.find(L"No find predmet for logic"), std::wstring::npos) << kvrcore::WideToUtf8(r.text);
         }
         episod.scene = nullptr;
         scene->UnLoad(3);
