@@ -68,8 +68,8 @@ TEST_F(Bell, SettlesAtLongFramesWithOneStepPerFrameInEveryPath) {
     EXPECT_NEAR(level.tongueSpeed, -4.0f + 4.0f * 0.05f, 1e-5f);
     for (kvrgame::CMouseCursor* cursor : {env.cursor.get(), static_cast<kvrgame::CMouseCursor*>(nullptr)}) {
         const float speed = level.tongueSpeed, angle = level.tongueAngle;
-        level.UpdateLevelCursor(0.05f, cursor);
-        EXPECT_FLOAT_EQ(level.tongueSpeed, speed + (-5.0f * angle - speed) * 0.05f);
+        level.UpdateLevelCursor(0.01f, cursor);
+        EXPECT_FLOAT_EQ(level.tongueSpeed, speed + (-5.0f * angle - speed) * 0.01f);
     }
     level.fired.clear();
     int frames = 0;

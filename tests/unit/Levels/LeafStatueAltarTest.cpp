@@ -158,7 +158,9 @@ TEST_F(SceneClasses, StatueTurnsFadesAndFreezes) {
         level.UpdateStatue(r.seconds - t);
         t = r.seconds;
         EXPECT_NEAR(statue->GetAngleAxisY(), r.angle, 1e-3f) << r.seconds;
-        if (r.alpha >= 0.0f) EXPECT_NEAR(statue->GetAlpha(), r.alpha, 1e-3f) << r.seconds;
+        if (r.alpha >= 0.0f) {
+            EXPECT_NEAR(statue->GetAlpha(), r.alpha, 1e-3f) << r.seconds;
+        }
     }
     // After s > 5 (about 7.2 s) the time stops and the statue is left as it is.
     level.UpdateStatue(5.6f);
