@@ -73,6 +73,8 @@ protected:
         level->Init(&episode, nullptr);
         ASSERT_EQ(level->Load(1), 1);
         ASSERT_EQ(level->Start(1), 1);
+        // What the running episode does for the start list's opening of the bell.
+        level->OpenSimpleObject(L"mouse", L"B50Kolokol", L"", 0);
     }
     void TearDown() override {
         episode.scene = nullptr;

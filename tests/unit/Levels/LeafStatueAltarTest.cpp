@@ -9,6 +9,7 @@
 #include "Levels/Level_2_2.h"
 #include "Levels/Level_3.h"
 #include "Levels/Level_3_1.h"
+#include "Levels/Level_5.h"
 #include "Levels/Level_6.h"
 #include "Levels/Level_7.h"
 #include "Objects/MaxAnim.h"
@@ -137,6 +138,24 @@ TEST_F(SceneClasses, FeatherEffectThatDoesNotLoadIsSkipped) {
     level.UpdateLevel(0.1f, nullptr);
     level.Event(L"a_stop_peroB14");
     EXPECT_EQ(level.statue.effect, nullptr);
+}
+
+TEST_F(SceneClasses, CrownGlintWaitsForItsStatueAndFeatherMarksItsEntries) {
+    TRec<CLevel_5> level(env.core.get());
+    level.AddPlain(L"S_B5-1ChastStat1");
+    level.AddPlain(L"A_Pero");
+    level.Event(L"a_back_start");
+    EXPECT_EQ(level.Entry(L"A_Pero").customRender, 1);
+    EXPECT_EQ(level.overlays.count(L"A_Overlay_Angel"), 1u);
+    level.SetObjectEnabled(L"S_B5-1ChastStat1", 0);
+    for (int i = 0; i < 10; ++i) level.UpdateLevel(1.0f, nullptr);
+    EXPECT_EQ(level.CountFired(L"a_blic_korona"), 0);
+    // Enabled again: the timer that ran meanwhile fires at once, once however long the frame.
+    level.SetObjectEnabled(L"S_B5-1ChastStat1", 1);
+    level.UpdateLevel(0.01f, nullptr);
+    EXPECT_EQ(level.CountFired(L"a_blic_korona"), 1);
+    EXPECT_GE(level.glintInterval, 1.0f);
+    EXPECT_LE(level.glintInterval, 6.0f);
 }
 
 TEST_F(SceneClasses, StatueTurnsFadesAndFreezes) {
