@@ -268,6 +268,27 @@ TEST_F(SceneClasses, AltarLightsFiftyFourCandlesThenEndsAndContinuesAfterLeaving
     EXPECT_EQ(level.CountShown(L"S_Zasvet_Otsvechi_"), 108);
 }
 
+// The floating drawing moves the object only while it is drawn; light overlays pulse between 0.2 and 0.4.
+TEST_F(SceneClasses, AltarFloatingPutsTheStoredPositionBackBitForBit) {
+    TRec<CLevel_6> level(env.core.get());
+    kvrgame::CBaseGeometryObject* item = level.AddPlain(L"F_B33Disc");
+    kvrgame::CBaseGeometryObject* light = level.AddPlain(L"S_ZasvetDiska");
+    const kvrmath::Vec3<float> at{12.345678f, -0.1f, 987.654321f};
+    item->SetPosition3D(at);
+    light->SetPosition3D(at);
+    level.Event(L"a_back_start");
+    EXPECT_EQ(level.Entry(L"F_B33Disc").customRender, 1);
+    for (const float t : {0.0f, 0.37f, 1.9f, 12.25f}) {
+        level.sceneTime = t;
+        level.RenderObjectCustom(level.Entry(L"F_B33Disc"));
+        level.RenderObjectCustom(level.Entry(L"S_ZasvetDiska"));
+        EXPECT_EQ(item->GetPosition3D(), at) << t;
+        EXPECT_EQ(light->GetPosition3D(), at) << t;
+        EXPECT_FLOAT_EQ(light->GetAlpha(), 0.1f * std::sin(20.0f * t) + 0.3f) << t;
+        EXPECT_NEAR(item->GetDirection3D().x, std::sin(0.01f * std::sin(2.0f * t)), 1e-6f) << t;
+    }
+}
+
 TEST_F(SceneClasses, RingBubbleGatesEventsToItsRegionAndOpensTheRingOnItsEnd) {
     TRec<CLevel_6> level(env.core.get());
     level.Event(L"a_HintKrug");
