@@ -124,12 +124,19 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     // One step time per loading step taken: the start, the sounds after the first, sounds and emitters, the
     // seven story loaders that take a step, the thirteen items of the sample, two per sample scene and region
     // (its logic file, then the list) and one per interface object loaded.
-    std::ifstream table("DataLoc/Sounds/Sounds.xml");
-    std::string text((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
-    size_t sounds = 0;
-    for (size_t at = text.find("<Sound "); at != std::string::npos; at = text.find("<Sound ", at + 1)) ++sounds;
+    // The tables are counted where they lie, so that the sample may grow.
+    auto count = [](const char* file, const std::string& tag) {
+        std::ifstream table(file);
+        std::string text((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
+        size_t n = 0;
+        for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) ++n;
+        return n;
+    };
+    const size_t sounds = count("DataLoc/Sounds/Sounds.xml", "<Sound ");
+    const size_t scenes = count("Data/Level/Levels.xml", "<Level ") + count("Data/Regions/Regions.xml", "<Region ");
     ASSERT_GT(sounds, 1u);
-    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + (sounds - 1) + 2 + 7 + 13 + 2 * (4 + 2) + 10));
+    ASSERT_GE(scenes, 6u); // the first sample had four scenes and two regions
+    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + (sounds - 1) + 2 + 7 + 13 + 2 * scenes + 10));
 }
 
 // The same start-up step by step, to look at what the loading screen draws in the real window.
