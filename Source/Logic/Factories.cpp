@@ -19,6 +19,22 @@
 #include "Levels/Level_4.h"
 #include "Levels/Level_44.h"
 #include "Levels/Level_6_1.h"
+#include "Levels/Level_2_2.h"
+#include "Levels/Level_3.h"
+#include "Levels/Level_3_1.h"
+#include "Levels/Level_5.h"
+#include "Levels/Level_6.h"
+#include "Levels/Level_7.h"
+#include "Levels/Level_14.h"
+#include "Levels/Level_16.h"
+#include "Levels/Level_16_2.h"
+#include "Levels/Level_19.h"
+#include "Levels/Level_30.h"
+#include "Levels/Level_31.h"
+#include "Levels/Level_32.h"
+#include "Levels/Level_39.h"
+#include "Levels/Level_40.h"
+#include "Levels/Level_50.h"
 #include "Logic/BaseEpisod.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Regions/BaseRegion.h"
@@ -87,6 +103,22 @@ const SFactoryRow<CBaseLevel> kLevelRows[] = {
     {L"Back_27.xml", Make<CBaseLevel, CLevel_27>},
     {L"Back_34.xml", Make<CBaseLevel, CLevel_34>},
     {L"Back_44.xml", Make<CBaseLevel, CLevel_44>},
+    {L"Back_2_2.xml", Make<CBaseLevel, CLevel_2_2>},
+    {L"Back_3.xml", Make<CBaseLevel, CLevel_3>},
+    {L"Back_3_1.xml", Make<CBaseLevel, CLevel_3_1>},
+    {L"Back_5.xml", Make<CBaseLevel, CLevel_5>},
+    {L"Back_6.xml", Make<CBaseLevel, CLevel_6>},
+    {L"Back_7.xml", Make<CBaseLevel, CLevel_7>},
+    {L"Back_14.xml", Make<CBaseLevel, CLevel_14>},
+    {L"Back_16.xml", Make<CBaseLevel, CLevel_16>},
+    {L"Back_16-2.xml", Make<CBaseLevel, CLevel_16_2>},
+    {L"Back_19.xml", Make<CBaseLevel, CLevel_19>},
+    {L"Back_30.xml", Make<CBaseLevel, CLevel_30>},
+    {L"Back_31.xml", Make<CBaseLevel, CLevel_31>},
+    {L"Back_32.xml", Make<CBaseLevel, CLevel_32>},
+    {L"Back_39.xml", Make<CBaseLevel, CLevel_39>},
+    {L"Back_40.xml", Make<CBaseLevel, CLevel_40>},
+    {L"Back_50.xml", Make<CBaseLevel, CLevel_50>},
 
     // puzzles
 

@@ -1,0 +1,28 @@
+#include "Levels/Level_30.h"
+
+CLevel_30::CLevel_30(kvrgame::CGameCore* core) : CBaseLevel(core) {}
+
+CLevel_30::~CLevel_30() {
+    statue.Free();
+    CBaseLevel::Release(0);
+}
+
+int CLevel_30::Init(CBaseEpisod* owner, CBaseBack* parent) {
+    statue.Init(m_core, CAngelStatue::kFeatherEffect);
+    return CBaseLevel::Init(owner, parent);
+}
+
+int CLevel_30::OnActionEvent(const wchar_t* event, int phase) {
+    if (phase == 1) return 1;
+    statue.OnEvent(*this, event);
+    return 1;
+}
+
+void CLevel_30::RenderObjectCustom(SBackRenderObject& entry) {
+    if (!statue.Render(*this, entry)) CBaseLevel::RenderObjectCustom(entry);
+}
+
+void CLevel_30::UpdateLevel(float dt, kvrgame::CMouseCursor* cursor) {
+    statue.Update(*this, dt);
+    CBaseLevel::UpdateLevel(dt, cursor);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The angel statue scene "Back_31.xml": blinking head, feather with trailing particles.
+#include "Levels/AngelStatue.h"
+#include "Levels/BaseLevel.h"
+
+class CLevel_31 : public CBaseLevel {
+public:
+    explicit CLevel_31(kvrgame::CGameCore* core);
+    ~CLevel_31() override;
+
+    int Init(CBaseEpisod* owner, CBaseBack* parent) override;
+    int OnActionEvent(const wchar_t* event, int phase) override;
+    void RenderObjectCustom(SBackRenderObject& entry) override;
+    void UpdateLevel(float dt, kvrgame::CMouseCursor* cursor) override;
+
+    CAngelStatue statue{L"B31", 52.0f, false};
+};

@@ -1,0 +1,28 @@
+#include "Levels/Level_39.h"
+
+CLevel_39::CLevel_39(kvrgame::CGameCore* core) : CBaseLevel(core) {}
+
+CLevel_39::~CLevel_39() {
+    statue.Free();
+    CBaseLevel::Release(0);
+}
+
+int CLevel_39::Init(CBaseEpisod* owner, CBaseBack* parent) {
+    statue.Init(m_core, CAngelStatue::kFeatherEffect);
+    return CBaseLevel::Init(owner, parent);
+}
+
+int CLevel_39::OnActionEvent(const wchar_t* event, int phase) {
+    if (phase == 1) return 1;
+    statue.OnEvent(*this, event);
+    return 1;
+}
+
+void CLevel_39::RenderObjectCustom(SBackRenderObject& entry) {
+    if (!statue.Render(*this, entry)) CBaseLevel::RenderObjectCustom(entry);
+}
+
+void CLevel_39::UpdateLevel(float dt, kvrgame::CMouseCursor* cursor) {
+    statue.Update(*this, dt);
+    CBaseLevel::UpdateLevel(dt, cursor);
+}
