@@ -7,6 +7,8 @@
 #include "Game.h"
 #include "KVRCore/Text.h"
 #include "Levels/BaseLevel.h"
+#include "Levels/Level_11_MG04.h"
+#include "Levels/Level_9_MG02.h"
 #include "Logic/BaseEpisod.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Regions/BaseRegion.h"
@@ -27,6 +29,8 @@ const SFactoryRow<CBaseLevel> kLevelRows[] = {
     // scene classes
 
     // puzzles
+    {L"Back_9_MG02.xml", Make<CBaseLevel, CLevel_9_MG02>},
+    {L"Back_11_MG04.xml", Make<CBaseLevel, CLevel_11_MG04>},
 
     {nullptr, nullptr},
 };
