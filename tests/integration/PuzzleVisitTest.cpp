@@ -47,8 +47,11 @@ protected:
         g_logicSave = logic.episodes.at(L"Episod_01").state;
         g_logic = std::make_unique<leveltest::CIdleLogic>();
         leveltest::Log().clear();
+        // The factories make their scenes on the program's core.
+        g_gameCore = env.core.get();
     }
     void TearDown() override {
+        g_gameCore = nullptr;
         env.core->SetSound(nullptr);
         sound.Release();
         g_logic.reset();

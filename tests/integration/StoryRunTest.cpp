@@ -20,6 +20,7 @@
 #include "KVRGame/GUIEditBox.h"
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
+#include "MiniGame/BaseMiniGame.h"
 #include "SampleRun.h"
 #include "unit/Shell/ShellDoubles.h"
 
@@ -161,7 +162,8 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     auto sounding = [&](const wchar_t* name) { return sound && sound->GetSoundState(name) == kvrgame::SOUND_PLAYING; };
     // The mini-game step's frame: once it has opened, a click on its close button moves the story on.
     int frameFrames = 0;
-    std::vector<size_t> framesClosed; // log position of each close
+    bool closing = false;
+    std::vector<int> framesClosed; // the phase of each close
     factory.onLogicUpdate = [&](CLogic& logic) {
         if (logic.mode == LOGIC_MODE_MINIGAME && logic.miniGame) {
             ++frameFrames;
@@ -171,11 +173,14 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
                 input->InjectMouseButton(kvrcore::MOUSE_LEFT, true, 976, 36);
             } else if (frameFrames == 42) {
                 input->InjectMouseButton(kvrcore::MOUSE_LEFT, false, 976, 36);
+            } else if (frameFrames > 42 && !closing && logic.miniGame->GetPhase() == 2) {
+                // The click started the frame's closing fade; the step moves on when it ends.
+                closing = true;
+                framesClosed.push_back(phase);
             }
         } else {
-            // The frame ended after the click: the step moved on.
-            if (frameFrames > 42) framesClosed.push_back(log.Records().size());
             frameFrames = 0;
+            closing = false;
         }
         if (checkMusic > 0 && --checkMusic >= 0)
             musicHeard = musicHeard || sounding(L"Music_Ep01_a") || sounding(L"Music_Ep01_b");
@@ -228,9 +233,9 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
         return false;
     };
     // The frames the close button ended in a phase.
-    auto closed = [&](size_t i) {
+    auto closed = [&](int i) {
         int n = 0;
-        for (size_t at : framesClosed) n += at >= phaseStart[i] && at < phaseStart[i + 1];
+        for (int at : framesClosed) n += at == i;
         return n;
     };
     // No episode fails to start or to enter its scene.

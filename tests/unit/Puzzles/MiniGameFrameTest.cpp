@@ -8,6 +8,7 @@
 
 #include "Game.h"
 #include "Interface/HintMenuHolder.h"
+#include "Levels/BaseBack.h"
 #include "KVRCore/RenderJournal.h"
 #include "KVRGame/GUICheckBox.h"
 #include "KVRGame/GUIForm.h"
@@ -100,6 +101,17 @@ protected:
     }
 
     hinttest::CEnv env;
+};
+
+// A scene that records the events it fires.
+class CFiringScene : public CBaseBack {
+public:
+    using CBaseBack::CBaseBack;
+    int FireEvent(const wchar_t* name, int phase, const SActionInfo*, int) override {
+        fired.push_back(std::wstring(name) + L" " + std::to_wstring(phase));
+        return 1;
+    }
+    std::vector<std::wstring> fired;
 };
 
 TEST_F(MiniGameFrame, PhasesChangeOneCallAfterTheFadeCrossesItsBound) {
@@ -352,6 +364,33 @@ TEST_F(MiniGameFrame, TheQuadIsPlacedAboveAndDrawnLastWithoutDepth) {
     frame.RenderFrame();
     ASSERT_EQ(env.core->GetRender()->GetJournal()->Draws().size(), 1u) << "the box was drawn before the quad";
     for (const auto& d : draws) EXPECT_FALSE(d.call.depthTest);
+}
+
+TEST_F(MiniGameFrame, CloseInASceneModeFiresCloseMiniUnloadsTheFrameAndEndsTheMode) {
+    CTestFrame frame(env.core.get());
+    frame.Init(8);
+    CFiringScene scene(env.core.get());
+    frame.Load(3);
+    scene.miniGame = &frame;
+    scene.QueueMode(1, 0);
+    ASSERT_EQ(scene.GetActiveMode(), 1);
+    for (int i = 0; i < 8; ++i) scene.UpdateMiniGameFrame(0.25f, env.cursor.get());
+    ASSERT_EQ(frame.GetPhase(), 1);
+    EXPECT_TRUE(scene.fired.empty());
+    // The click on "BClose" through the scene's mode.
+    env.cursor->SetPosition3D(Vec3f(920.0f - 512.0f, 0.0f, 384.0f - 40.0f), 1);
+    env.core->GetInput()->InjectMouseButton(0, true, 0, 0);
+    env.core->GetInput()->Update();
+    scene.UpdateMiniGameFrame(0.0f, env.cursor.get());
+    env.core->GetInput()->InjectMouseButton(0, false, 0, 0);
+    env.core->GetInput()->Update();
+    scene.UpdateMiniGameFrame(0.0f, env.cursor.get());
+    env.core->GetInput()->Update();
+    for (int i = 0; i < 8 && scene.GetActiveMode() == 1; ++i) scene.UpdateMiniGameFrame(0.25f, env.cursor.get());
+    EXPECT_EQ(scene.fired, (std::vector<std::wstring>{L"close_mini_MG_Sample 0"}));
+    EXPECT_EQ(scene.miniGame, nullptr);
+    EXPECT_NE(scene.GetActiveMode(), 1);
+    EXPECT_TRUE(frame.IsFinished());
 }
 
 } // namespace
