@@ -100,6 +100,11 @@ int CBaseMiniGame::RenderFrame() {
 }
 
 int CBaseMiniGame::LoadButtons(const wchar_t* file) {
+    // A second load replaces what the first made.
+    delete quad;
+    delete form;
+    form = nullptr;
+    bClose = bSkip = bHint = nullptr;
     quad = new (std::nothrow) kvrgame::CStaticObject3D(GetGameCore());
     if (!quad || !quad->LoadModel(L"minigame_window.KVRM", L"Alpha_ekran", static_cast<unsigned long>(modelFlags | 8))) {
         delete quad;

@@ -123,13 +123,13 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     EXPECT_NE(ini.find("RefreshRate="), std::string::npos) << ini;
     // One step time per loading step taken: the start, the sounds after the first, sounds and emitters, the
     // seven story loaders that take a step, the thirteen items of the sample, two per sample scene and region
-    // (its logic file, then the list) and one per interface object loaded.
+    // (its logic file, then the list), one for the sample's mini-game frame and one per interface object loaded.
     std::ifstream table("DataLoc/Sounds/Sounds.xml");
     std::string text((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
     size_t sounds = 0;
     for (size_t at = text.find("<Sound "); at != std::string::npos; at = text.find("<Sound ", at + 1)) ++sounds;
     ASSERT_GT(sounds, 1u);
-    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + (sounds - 1) + 2 + 7 + 13 + 2 * (4 + 2) + 10));
+    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + (sounds - 1) + 2 + 7 + 13 + 2 * (6 + 2) + 1 + 10));
 }
 
 // The same start-up step by step, to look at what the loading screen draws in the real window.
