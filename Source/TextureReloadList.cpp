@@ -7,7 +7,7 @@ int CTextureReloadList::ReloadAll(unsigned long flag) {
     for (const SSlot& slot : slots) {
         kvrgame::CBaseObject* object = slot.get(slot.address);
         if (!object) continue;
-        if (!object->Load(flag)) {
+        if (object->Load(flag) <= 0) {
             KVR_LOG_ERROR(L"failed texture load");
             failed = true;
         }

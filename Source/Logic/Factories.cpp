@@ -35,6 +35,8 @@
 #include "Levels/Level_39.h"
 #include "Levels/Level_40.h"
 #include "Levels/Level_50.h"
+#include "Levels/Level_11_MG04.h"
+#include "Levels/Level_9_MG02.h"
 #include "Logic/BaseEpisod.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Regions/BaseRegion.h"
@@ -121,6 +123,8 @@ const SFactoryRow<CBaseLevel> kLevelRows[] = {
     {L"Back_50.xml", Make<CBaseLevel, CLevel_50>},
 
     // puzzles
+    {L"Back_9_MG02.xml", Make<CBaseLevel, CLevel_9_MG02>},
+    {L"Back_11_MG04.xml", Make<CBaseLevel, CLevel_11_MG04>},
 
     {nullptr, nullptr},
 };

@@ -138,7 +138,7 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     ASSERT_GE(scenes, 4u);
     ASSERT_GE(regions, 2u);
     EXPECT_EQ(dir.Read(User("progressInfo")).size(),
-              4u * (1 + (sounds - 1) + 2 + 7 + 13 + 2 * (scenes + regions) + 10));
+              4u * (1 + (sounds - 1) + 2 + 7 + 13 + 2 * (scenes + regions) + 1 + 10));
 }
 
 // The same start-up step by step, to look at what the loading screen draws in the real window.

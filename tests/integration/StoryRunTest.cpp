@@ -20,6 +20,7 @@
 #include "KVRGame/GUIEditBox.h"
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
+#include "MiniGame/BaseMiniGame.h"
 #include "SampleRun.h"
 #include "unit/Shell/ShellDoubles.h"
 
@@ -164,7 +165,28 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     std::vector<std::wstring> episodesRun;
     kvrgame::CGameSoundSystem* sound = app->GetCore()->GetSound();
     auto sounding = [&](const wchar_t* name) { return sound && sound->GetSoundState(name) == kvrgame::SOUND_PLAYING; };
+    // The mini-game step's frame: once it has opened, a click on its close button moves the story on.
+    int frameFrames = 0;
+    bool closing = false;
+    std::vector<int> framesClosed; // the phase of each close
     factory.onLogicUpdate = [&](CLogic& logic) {
+        if (logic.mode == LOGIC_MODE_MINIGAME && logic.miniGame) {
+            ++frameFrames;
+            // The close button's centre in the window (its form: X 944 W 64, Y 16 H 40).
+            if (frameFrames == 40) {
+                input->InjectMouseMove(976, 36);
+                input->InjectMouseButton(kvrcore::MOUSE_LEFT, true, 976, 36);
+            } else if (frameFrames == 42) {
+                input->InjectMouseButton(kvrcore::MOUSE_LEFT, false, 976, 36);
+            } else if (frameFrames > 42 && !closing && logic.miniGame->GetPhase() == 2) {
+                // The click started the frame's closing fade; the step moves on when it ends.
+                closing = true;
+                framesClosed.push_back(phase);
+            }
+        } else {
+            frameFrames = 0;
+            closing = false;
+        }
         if (checkMusic > 0 && --checkMusic >= 0)
             musicHeard = musicHeard || sounding(L"Music_Ep01_a") || sounding(L"Music_Ep01_b");
         if (checkBell > 0 && --checkBell >= 0) bellHeard = bellHeard || sounding(L"S_Ep01_bell");
@@ -236,6 +258,12 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
             if (t == text) return true;
         return false;
     };
+    // The frames the close button ended in a phase.
+    auto closed = [&](int i) {
+        int n = 0;
+        for (int at : framesClosed) n += at == i;
+        return n;
+    };
     // No episode fails to start or to enter its scene.
     for (size_t i = 0; i < std::size(phases); ++i) {
         SCOPED_TRACE(i);
@@ -247,7 +275,7 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     }
     // The first visit: Episod_01 plays its music and bell and ends with "end"; the mini-game step, the
     // cut-scene skipped, the bonus chapter ended the same way; past the end the main menu.
-    EXPECT_TRUE(has(errors(0), L"Start mini game MG_Sample"));
+    EXPECT_EQ(closed(0), 1);
     EXPECT_TRUE(musicHeard);
     EXPECT_TRUE(bellHeard);
     EXPECT_TRUE(rainHeard);
@@ -263,12 +291,13 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     EXPECT_EQ(afterFirst.seenCutScenes,
               (std::vector<std::wstring>{L"rolik_01_01.xml", L"rolik_01_02.xml", L"rolik_03_03.xml"}));
     // "episod Episod_Bonus" jumps to the bonus chapter before the fade ends: no mini-game on the way.
-    EXPECT_FALSE(has(errors(1), L"Start mini game MG_Sample"));
+    EXPECT_EQ(closed(1), 0);
     EXPECT_LT(fadeFramesSeen[1], 20);
     // "prew" from the mini-game step goes back before the first episode; "beg" from its CalculateEpisod step
     // restarts it from its InitEpisod step: the first episode runs again in both.
-    EXPECT_TRUE(has(errors(2), L"Start mini game MG_Sample"));
-    EXPECT_TRUE(has(errors(3), L"Start mini game MG_Sample"));
+    EXPECT_EQ(closed(2), 1);
+    EXPECT_EQ(closed(3), 1);
+    for (size_t i = 0; i < std::size(phases); ++i) EXPECT_FALSE(has(errors(i), L"Start mini game MG_Sample"));
     // The final cut-scene ends the main story, so no visit goes on into the bonus chapter by itself.
     EXPECT_EQ(episodesRun, (std::vector<std::wstring>{L"Episod_01", L"Episod_Bonus", L"Episod_01", L"Episod_01"}));
     EXPECT_TRUE(log.Has(L"Start game [OK]."));

@@ -73,8 +73,6 @@ TEST(Seams, OperationsNotBuiltLogAndAnswerFailure) {
     EXPECT_EQ(e->DebugCommand({L"x"}), 0);
     std::unique_ptr<CBaseLevel> level(CreateLevelByXml(L"Back_S1.xml"));
     EXPECT_FALSE(level->LoadBack(L"Data\\Level\\Back_S1.xml"));
-    std::unique_ptr<CBaseMiniGame> frame(CreateMiniGame(L"MG"));
-    EXPECT_LT(frame->Init(8), 0);
     std::unique_ptr<CBaseRolik> r(CreateRolik(L"r", L"r.xml"));
     EXPECT_LE(r->Prepare(3), 0);
     EXPECT_TRUE(log.Has(L"Load object for back", kvrcore::EDebugMark::Error)) << "a missing logic file";

@@ -52,6 +52,24 @@ TEST(TextureReloadList, ReloadsWhatTheOwnerHoldsNowAndReportsFailures) {
     owner.list.Destroy();
 }
 
+// An object whose reload answers a negative code.
+class CNegativeObject : public kvrgame::CBaseObject {
+public:
+    CNegativeObject() : CBaseObject(nullptr) {}
+    int Load(unsigned long) override { return -1; }
+};
+
+TEST(TextureReloadList, ANegativeAnswerIsAFailureToo) {
+    CNegativeObject* object = new CNegativeObject();
+    CTextureReloadList list;
+    list.Add(&object);
+    kvrcore::CDebugCapture log;
+    EXPECT_EQ(list.ReloadAll(3), 0);
+    EXPECT_TRUE(log.Has(L"failed texture load", kvrcore::EDebugMark::Error));
+    list.Destroy();
+    EXPECT_EQ(object, nullptr);
+}
+
 TEST(TextureReloadList, ReleaseDeletesAndClearsTheOwnersPointersOnce) {
     g_deleted = 0;
     SOwner owner;
