@@ -7,6 +7,9 @@
 #include "Game.h"
 #include "KVRCore/Text.h"
 #include "Levels/BaseLevel.h"
+#include "Levels/Level_11_MG03.h"
+#include "Levels/Level_13_MG05.h"
+#include "Levels/Level_16_MG06.h"
 #include "Logic/BaseEpisod.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Regions/BaseRegion.h"
@@ -27,6 +30,9 @@ const SFactoryRow<CBaseLevel> kLevelRows[] = {
     // scene classes
 
     // puzzles
+    {L"Back_11_MG03.xml", Make<CBaseLevel, CLevel_11_MG03>},
+    {L"Back_13_MG05.xml", Make<CBaseLevel, CLevel_13_MG05>},
+    {L"Back_16_MG06.xml", Make<CBaseLevel, CLevel_16_MG06>},
 
     {nullptr, nullptr},
 };
