@@ -129,7 +129,14 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     size_t sounds = 0;
     for (size_t at = text.find("<Sound "); at != std::string::npos; at = text.find("<Sound ", at + 1)) ++sounds;
     ASSERT_GT(sounds, 1u);
-    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + (sounds - 1) + 2 + 7 + 13 + 2 * (4 + 2) + 10));
+    // The scenes as the sample lists them (each scene kind adds its own).
+    std::ifstream levelList("Data/Level/Levels.xml");
+    const std::string levelsText((std::istreambuf_iterator<char>(levelList)), std::istreambuf_iterator<char>());
+    size_t scenes = 0;
+    for (size_t at = levelsText.find("<Level Xml"); at != std::string::npos; at = levelsText.find("<Level Xml", at + 1))
+        ++scenes;
+    ASSERT_GE(scenes, 4u);
+    EXPECT_EQ(dir.Read(User("progressInfo")).size(), 4u * (1 + (sounds - 1) + 2 + 7 + 13 + 2 * (scenes + 2) + 10));
 }
 
 // The same start-up step by step, to look at what the loading screen draws in the real window.
