@@ -37,6 +37,9 @@
 #include "Levels/Level_50.h"
 #include "Levels/Level_11_MG04.h"
 #include "Levels/Level_9_MG02.h"
+#include "Levels/Level_11_MG03.h"
+#include "Levels/Level_13_MG05.h"
+#include "Levels/Level_16_MG06.h"
 #include "Logic/BaseEpisod.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Regions/BaseRegion.h"
@@ -125,6 +128,9 @@ const SFactoryRow<CBaseLevel> kLevelRows[] = {
     // puzzles
     {L"Back_9_MG02.xml", Make<CBaseLevel, CLevel_9_MG02>},
     {L"Back_11_MG04.xml", Make<CBaseLevel, CLevel_11_MG04>},
+    {L"Back_11_MG03.xml", Make<CBaseLevel, CLevel_11_MG03>},
+    {L"Back_13_MG05.xml", Make<CBaseLevel, CLevel_13_MG05>},
+    {L"Back_16_MG06.xml", Make<CBaseLevel, CLevel_16_MG06>},
 
     {nullptr, nullptr},
 };
