@@ -7,6 +7,9 @@
 #include "Game.h"
 #include "KVRCore/Text.h"
 #include "Levels/BaseLevel.h"
+#include "Levels/Level_20_MG08.h"
+#include "Levels/Level_26_MG11.h"
+#include "Levels/Level_2_2_MG12.h"
 #include "Logic/BaseEpisod.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Regions/BaseRegion.h"
@@ -27,6 +30,9 @@ const SFactoryRow<CBaseLevel> kLevelRows[] = {
     // scene classes
 
     // puzzles
+    {L"Back_20_MG8.xml", Make<CBaseLevel, CLevel_20_MG08>},
+    {L"Back_26_MG11.xml", Make<CBaseLevel, CLevel_26_MG11>},
+    {L"Back_2-2_MG12.xml", Make<CBaseLevel, CLevel_2_2_MG12>},
 
     {nullptr, nullptr},
 };

@@ -1,0 +1,46 @@
+#include "Levels/PuzzleKit.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "KVRCore/InputSystem.h"
+#include "KVRGame/GameCore.h"
+#include "KVRGame/GameSoundSystem.h"
+#include "KVRGame/MouseCursor.h"
+#include "KVRGame/TriangleObject3D.h"
+#include "Levels/BaseBack.h"
+
+namespace puzzle {
+
+Vec3f CursorPoint(kvrgame::CMouseCursor* cursor) {
+    Vec3f p{0.0f, 0.0f, 0.0f};
+    if (cursor) cursor->GetPosition3D(p, 1);
+    return p;
+}
+
+bool Button(kvrgame::CGameCore* core, int button, int state) {
+    const kvrcore::CInputSystem* input = core ? core->GetInput() : nullptr;
+    return input && input->IsButton(button, state);
+}
+
+void PlaySound(kvrgame::CGameCore* core, const wchar_t* name) {
+    if (kvrgame::CGameSoundSystem* sound = core ? core->GetSound() : nullptr) sound->Play(name, 0.0f, 1);
+}
+
+kvrgame::CTriangleObject3D* FindTriangle(CBaseBack& back, const wchar_t* name) {
+    const int i = back.GetTriangleIndex(name);
+    return i < 0 ? nullptr : back.entries[static_cast<size_t>(i)].triangle;
+}
+
+bool Hit(kvrgame::CTriangleObject3D* triangle, const Vec3f& point) {
+    return triangle && triangle->PickOrthoPointY(point) != 0;
+}
+
+float WrapAngle(float angle) {
+    constexpr float pi = std::numbers::pi_v<float>;
+    while (angle > pi) angle -= 2.0f * pi;
+    while (angle < -pi) angle += 2.0f * pi;
+    return angle;
+}
+
+} // namespace puzzle
