@@ -1,8 +1,5 @@
 #include "Levels/Level_20_MG08.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "KVRCore/Text.h"
 #include "KVRGame/TriangleObject3D.h"
 #include "Levels/PuzzleKit.h"
@@ -167,13 +164,9 @@ void CLevel_20_MG08::UpdateLevel(float dt, kvrgame::CMouseCursor* cursor) {
             puzzle::PlaySound(core, L"Monetka_padaet");
         }
     }
-    if (solved) {
-        const float before = winTimer;
-        winTimer += dt;
-        if (before < kWinDelay && winTimer >= kWinDelay) {
-            CBaseLevel::FireEvent(L"winMG08", 0, nullptr, -1);
-            puzzle::PlaySound(core, L"Vse_monety_pravilno");
-        }
+    if (solved && puzzle::ReachesMark(winTimer, dt, kWinDelay)) {
+        CBaseLevel::FireEvent(L"winMG08", 0, nullptr, -1);
+        puzzle::PlaySound(core, L"Vse_monety_pravilno");
     }
     if (sweeping) StepSweep(dt);
     CBaseLevel::UpdateLevel(dt, cursor);
@@ -211,18 +204,6 @@ void CLevel_20_MG08::StepSweep(float dt) {
     }
 }
 
-void CLevel_20_MG08::DrawFallingCoin() {
-    kvrgame::CBaseGeometryObject* c = coin[falling];
-    if (!c) return;
-    const float t = fallProgress;
-    Vec3f at = fallStart * (1.0f - t) + fallTarget * t;
-    at.z += 800.0f * t * (1.0f - t);
-    c->SetPosition3D(at);
-    c->SetScaleZ(std::cos(4.3f * std::numbers::pi_v<float> * t));
-    c->Render();
-    c->SetScaleZ(1.0f);
-}
-
 void CLevel_20_MG08::RenderObjectCustom(SBackRenderObject& entry) {
     if (!started || !kvrcore::EqualsNoCase(entry.nameModel, L"S_Kusok_01")) {
         CBaseLevel::RenderObjectCustom(entry);
@@ -244,5 +225,5 @@ void CLevel_20_MG08::RenderObjectCustom(SBackRenderObject& entry) {
         if (auto* light = indicator[r][RightInRing(r)]) light->Render();
     }
     if (held >= 0 && coin[held]) coin[held]->Render();
-    if (falling >= 0) DrawFallingCoin();
+    if (falling >= 0) puzzle::DrawSpinningFall(coin[falling], fallStart, fallTarget, fallProgress);
 }

@@ -76,5 +76,4 @@ private:
     void StepSweep(float dt);
     // The lights of one column, shown or hidden.
     void ShowColumn(int column, bool show);
-    void DrawFallingCoin();
 };

@@ -216,13 +216,9 @@ void CLevel_26_MG11::UpdateLevel(float dt, kvrgame::CMouseCursor* cursor) {
             }
         }
         if (puzzle::Button(core, 0, 4)) dragging = 0;
-        if (solved) {
-            const float before = winTimer;
-            winTimer += dt;
-            if (before < kWinDelay && winTimer >= kWinDelay) {
-                CBaseLevel::FireEvent(L"winMG11", 0, nullptr, -1);
-                puzzle::PlaySound(core, L"Vse_sobranno_pravilno");
-            }
+        if (solved && puzzle::ReachesMark(winTimer, dt, kWinDelay)) {
+            CBaseLevel::FireEvent(L"winMG11", 0, nullptr, -1);
+            puzzle::PlaySound(core, L"Vse_sobranno_pravilno");
         }
         lastPoint = p;
     }

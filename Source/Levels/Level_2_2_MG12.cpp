@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "Game.h"
 #include "KVRCore/RenderSystem.h"
@@ -334,14 +333,8 @@ void CLevel_2_2_MG12::DrawOpening(int k) {
 void CLevel_2_2_MG12::DrawFall() {
     kvrgame::CStaticObject3D* o = Carried(falling);
     if (!o) return;
-    const float t = fallProgress;
     const Vec3f at = o->GetPosition3D();
-    Vec3f to = fallStart * (1.0f - t) + fallTarget * t;
-    to.z += 800.0f * t * (1.0f - t);
-    o->SetPosition3D(to);
-    o->SetScaleZ(std::cos(4.3f * std::numbers::pi_v<float> * t));
-    o->Render();
-    o->SetScaleZ(1.0f);
+    puzzle::DrawSpinningFall(o, fallStart, fallTarget, fallProgress);
     o->SetPosition3D(at);
 }
 

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "KVRCore/InputSystem.h"
+#include "KVRGame/BaseGeometryObject.h"
 #include "KVRGame/GameCore.h"
 #include "KVRGame/GameSoundSystem.h"
 #include "KVRGame/MouseCursor.h"
@@ -34,6 +35,22 @@ kvrgame::CTriangleObject3D* FindTriangle(CBaseBack& back, const wchar_t* name) {
 
 bool Hit(kvrgame::CTriangleObject3D* triangle, const Vec3f& point) {
     return triangle && triangle->PickOrthoPointY(point) != 0;
+}
+
+bool ReachesMark(float& timer, float dt, float mark) {
+    const float before = timer;
+    timer += dt;
+    return before < mark && timer >= mark;
+}
+
+void DrawSpinningFall(kvrgame::CBaseGeometryObject* piece, const Vec3f& start, const Vec3f& target, float p) {
+    if (!piece) return;
+    Vec3f at = start * (1.0f - p) + target * p;
+    at.z += 800.0f * p * (1.0f - p);
+    piece->SetPosition3D(at);
+    piece->SetScaleZ(std::cos(4.3f * std::numbers::pi_v<float> * p));
+    piece->Render();
+    piece->SetScaleZ(1.0f);
 }
 
 float WrapAngle(float angle) {

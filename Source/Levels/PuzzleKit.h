@@ -6,6 +6,7 @@
 class CBaseBack;
 
 namespace kvrgame {
+class CBaseGeometryObject;
 class CGameCore;
 class CMouseCursor;
 class CTriangleObject3D;
@@ -26,5 +27,10 @@ kvrgame::CTriangleObject3D* FindTriangle(CBaseBack& back, const wchar_t* name);
 bool Hit(kvrgame::CTriangleObject3D* triangle, const Vec3f& point);
 // An angle brought into -pi..pi.
 float WrapAngle(float angle);
+// Advances a timer by dt; true in the step in which it first reaches mark.
+bool ReachesMark(float& timer, float dt, float mark);
+// Draws a piece falling back with a spin at progress p: on the line from start to target, lifted by
+// 800 p (1 - p) in z, its z scale cos(4.3 pi p) (put back to 1 after the drawing; the position stays).
+void DrawSpinningFall(kvrgame::CBaseGeometryObject* piece, const Vec3f& start, const Vec3f& target, float p);
 
 } // namespace puzzle
