@@ -6,6 +6,7 @@
 #include "KVRCore/KVRMath.h"
 
 namespace kvrgame {
+class CBaseGeometryObject;
 class CGameCore;
 class CMouseCursor;
 class CTriangleObject3D;
@@ -28,5 +29,12 @@ void PlaySound(kvrgame::CGameCore* core, const wchar_t* name);
 kvrgame::CTriangleObject3D* FindTriangle(CBaseBack& back, const wchar_t* name);
 // True when the triangle exists and the point lies on it seen from above.
 bool Hit(kvrgame::CTriangleObject3D* triangle, const Vec3f& point);
+// An angle brought into -pi..pi.
+float WrapAngle(float angle);
+// Advances a timer by dt; true in the step in which it first reaches mark.
+bool ReachesMark(float& timer, float dt, float mark);
+// Draws a piece falling back with a spin at progress p: on the line from start to target, lifted by
+// 800 p (1 - p) in z, its z scale cos(4.3 pi p) (put back to 1 after the drawing; the position stays).
+void DrawSpinningFall(kvrgame::CBaseGeometryObject* piece, const Vec3f& start, const Vec3f& target, float p);
 
 } // namespace puzzle

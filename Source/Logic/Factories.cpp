@@ -40,6 +40,9 @@
 #include "Levels/Level_11_MG03.h"
 #include "Levels/Level_13_MG05.h"
 #include "Levels/Level_16_MG06.h"
+#include "Levels/Level_20_MG08.h"
+#include "Levels/Level_26_MG11.h"
+#include "Levels/Level_2_2_MG12.h"
 #include "Logic/BaseEpisod.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Regions/BaseRegion.h"
@@ -131,6 +134,9 @@ const SFactoryRow<CBaseLevel> kLevelRows[] = {
     {L"Back_11_MG03.xml", Make<CBaseLevel, CLevel_11_MG03>},
     {L"Back_13_MG05.xml", Make<CBaseLevel, CLevel_13_MG05>},
     {L"Back_16_MG06.xml", Make<CBaseLevel, CLevel_16_MG06>},
+    {L"Back_20_MG8.xml", Make<CBaseLevel, CLevel_20_MG08>},
+    {L"Back_26_MG11.xml", Make<CBaseLevel, CLevel_26_MG11>},
+    {L"Back_2-2_MG12.xml", Make<CBaseLevel, CLevel_2_2_MG12>},
 
     {nullptr, nullptr},
 };
