@@ -150,9 +150,12 @@ TEST_F(SceneClassRun, DoorBubbleRefusesAClickElsewhereAndEndsOnTheDoor) {
     EXPECT_EQ(Entry(L"Dver").pickState, 3) << "the door was used";
     for (int i = 0; i < 15; ++i) Frame(900, 100, false);
     EXPECT_EQ(level->hintObjectName, L"HintPlakat");
-    // The scene's own data loads whole.
-    for (const auto& r : log.Records())
-        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
+    // The scene's own data loads whole (the emitters' table, which brings the panel's found-object sparkle, is
+    // not loaded here).
+    for (const auto& r : log.Records()) {
+        if (r.mark != kvrcore::EDebugMark::Error) continue;
+        EXPECT_NE(r.text.find(L"part_find_sel"), std::wstring::npos) << kvrcore::WideToUtf8(r.text);
+    }
 }
 
 // Every sample scene of these classes loads and starts on the sample data without an error, as its class.

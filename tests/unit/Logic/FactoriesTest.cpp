@@ -17,9 +17,9 @@
 namespace {
 
 TEST(Factories, SceneAndRegionNamesFallToTheBaseClass) {
-    // Rows arrive with their classes; until then every name, in any case, gets the base class.
+    // Names without a class of their own, near misses of class names included, get the base class.
     for (const wchar_t* name :
-         {L"Back_LR1.xml", L"back_lr1.XML", L"Back_30.xml ", L"Back_16_2.xml", L"Hog_0_1.xml", L"", L"x"}) {
+         {L"Back_LR1.xml", L"back_lr1.XML", L"Back_30.xml ", L"Back_16_2.xml", L"Hog_01.xml", L"", L"x"}) {
         std::unique_ptr<CBaseLevel> level(CreateLevelByXml(name));
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(typeid(*level), typeid(CBaseLevel));
