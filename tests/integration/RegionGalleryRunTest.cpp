@@ -32,7 +32,7 @@ namespace {
 constexpr int DIK_ESCAPE = 0x01;
 constexpr int DIK_RETURN = 0x1C;
 constexpr int DIK_F1 = 0x3B;
-constexpr int kFrameGuard = 30000;
+constexpr int kFrameGuard = 60000;
 
 class CGalleryLogic : public CLogic {
 public:
@@ -195,7 +195,8 @@ TEST_F(RegionGalleryRun, TheGalleryOpensTheNamePlateAndAGlintRegion) {
                 CMaxAnim* sparkle = region->GetMaxAnim(L"A_Blick");
                 glintPlayed = glintPlayed || (sparkle && sparkle->IsPlaying());
             }
-            if (glintPlayed || ++watched > 3000) {
+            // The frames run at the machine's pace: on a fast one a second of play takes many of them.
+            if (glintPlayed || ++watched > 20000) {
                 stage = kDone;
                 window->PostClose();
             }
