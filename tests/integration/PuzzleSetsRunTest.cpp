@@ -221,7 +221,12 @@ TEST_F(PuzzleSetsRun, CoinRingsSolvedByClicksWinOnceAndKeepTheStart) {
 TEST_F(PuzzleSetsRun, CoinRingsSkippedFromThePanelAfterTheRecharge) {
     auto* coins = Enter<CLevel_20_MG08>("back_20_mg8");
     ASSERT_NE(coins, nullptr);
-    Click(ShelfX(2), ShelfY(3));
+    // The game starts on the scene's first entry; until then a click takes nothing.
+    ASSERT_TRUE(RunUntil([&] { return coins->started == 1; }, 300));
+    for (int tries = 0; tries < 5 && coins->held < 0; ++tries) {
+        Click(ShelfX(2), ShelfY(3));
+        if (coins->held < 0) Frames(0.5f);
+    }
     EXPECT_EQ(coins->held, CLevel_20_MG08::Index(2, 1));
     // The skip button is there once its period (3 s with the developer keys) has run; its click starts the
     // period over once (the win list's stop of the mini-game in the same frame).
