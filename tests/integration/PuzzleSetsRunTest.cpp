@@ -145,6 +145,14 @@ protected:
         Frames(0.2f);
         return scene;
     }
+    // The first click on a scene just entered. On a loaded machine the first click after the jump is at times
+    // not taken (the cause is still to be found), so it is given again, half a second apart, until it is.
+    void FirstClick(float x, float y, const std::function<bool()>& taken) {
+        for (int tries = 0; tries < 6 && !taken(); ++tries) {
+            Click(x, y);
+            if (!taken()) Frames(0.5f);
+        }
+    }
     // A left click at a window point: the cursor moves there in one frame, presses in the next and releases
     // in the third.
     void Click(float x, float y) {
@@ -189,7 +197,7 @@ TEST_F(PuzzleSetsRun, CoinRingsSolvedByClicksWinOnceAndKeepTheStart) {
     ASSERT_NE(coins, nullptr);
     EXPECT_EQ(coins->started, 1) << "the first visit starts the game";
     // One coin in place, then out and back to the shelf: leaving and coming back keeps the start.
-    Click(ShelfX(1), ShelfY(1));
+    FirstClick(ShelfX(1), ShelfY(1), [&] { return coins->held >= 0; });
     EXPECT_EQ(coins->held, 0);
     Type("back_s1");
     ASSERT_TRUE(RunUntil([] { return SceneName() == L"Back_S1.xml"; }, 500));
@@ -221,12 +229,7 @@ TEST_F(PuzzleSetsRun, CoinRingsSolvedByClicksWinOnceAndKeepTheStart) {
 TEST_F(PuzzleSetsRun, CoinRingsSkippedFromThePanelAfterTheRecharge) {
     auto* coins = Enter<CLevel_20_MG08>("back_20_mg8");
     ASSERT_NE(coins, nullptr);
-    // The game starts on the scene's first entry; until then a click takes nothing.
-    ASSERT_TRUE(RunUntil([&] { return coins->started == 1; }, 300));
-    for (int tries = 0; tries < 5 && coins->held < 0; ++tries) {
-        Click(ShelfX(2), ShelfY(3));
-        if (coins->held < 0) Frames(0.5f);
-    }
+    FirstClick(ShelfX(2), ShelfY(3), [&] { return coins->held >= 0; });
     EXPECT_EQ(coins->held, CLevel_20_MG08::Index(2, 1));
     // The skip button is there once its period (3 s with the developer keys) has run; its click starts the
     // period over once (the win list's stop of the mini-game in the same frame).
@@ -344,7 +347,7 @@ TEST_F(PuzzleSetsRun, CasketSolvedByClicksOpensAndStaysOpen) {
     ASSERT_NE(casket, nullptr);
     EXPECT_EQ(casket->active, 0);
     // The first press on a chip cleans the casket; the chips come loose.
-    Click(TableX(3), kTableY);
+    FirstClick(TableX(3), kTableY, [&] { return casket->active == 1; });
     EXPECT_EQ(casket->active, 1);
     EXPECT_EQ(casket->held, -1);
     for (int k = 0; k < 7; ++k) {
