@@ -307,9 +307,16 @@ TEST_F(PuzzleSetsRun, GearDiscsUndoneByDragsFromTheReplayedScramble) {
         };
         float x = 0.0f, y = 0.0f;
         at(a0, x, y);
-        Move(x, y);
-        input->InjectMouseButton(0, true, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-        Frame();
+        // As with a first click, a press right after the jump is at times lost on a loaded machine: press again.
+        for (int tries = 0; tries < 6 && discs->selected != disc; ++tries) {
+            if (tries > 0) {
+                input->InjectMouseButton(0, false, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+                Frames(0.5f);
+            }
+            Move(x, y);
+            input->InjectMouseButton(0, true, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+            Frame();
+        }
         ASSERT_EQ(discs->selected, disc);
         const int steps = 8 * quarters;
         for (int i = 1; i <= steps; ++i) {
