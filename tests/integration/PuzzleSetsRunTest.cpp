@@ -76,6 +76,10 @@ protected:
             Frame();
         }
         ASSERT_TRUE(RunUntil([&] { return Episode() != nullptr; }, 2000)) << "the first episode runs";
+        // The loop above may stop between a press and its release: a button left down makes the next press
+        // no press at all.
+        input->InjectMouseButton(0, false, 10, 10);
+        Frame();
     }
     void TearDown() override {
         if (app) {
@@ -145,14 +149,6 @@ protected:
         Frames(0.2f);
         return scene;
     }
-    // The first click on a scene just entered. On a loaded machine the first click after the jump is at times
-    // not taken (the cause is still to be found), so it is given again, half a second apart, until it is.
-    void FirstClick(float x, float y, const std::function<bool()>& taken) {
-        for (int tries = 0; tries < 6 && !taken(); ++tries) {
-            Click(x, y);
-            if (!taken()) Frames(0.5f);
-        }
-    }
     // A left click at a window point: the cursor moves there in one frame, presses in the next and releases
     // in the third.
     void Click(float x, float y) {
@@ -197,8 +193,8 @@ TEST_F(PuzzleSetsRun, CoinRingsSolvedByClicksWinOnceAndKeepTheStart) {
     ASSERT_NE(coins, nullptr);
     EXPECT_EQ(coins->started, 1) << "the first visit starts the game";
     // One coin in place, then out and back to the shelf: leaving and coming back keeps the start.
-    FirstClick(ShelfX(1), ShelfY(1), [&] { return coins->held >= 0; });
-    EXPECT_EQ(coins->held, 0);
+    Click(ShelfX(1), ShelfY(1));
+    ASSERT_EQ(coins->held, 0);
     Type("back_s1");
     ASSERT_TRUE(RunUntil([] { return SceneName() == L"Back_S1.xml"; }, 500));
     ASSERT_EQ(Enter<CLevel_20_MG08>("back_20_mg8"), coins);
@@ -229,8 +225,8 @@ TEST_F(PuzzleSetsRun, CoinRingsSolvedByClicksWinOnceAndKeepTheStart) {
 TEST_F(PuzzleSetsRun, CoinRingsSkippedFromThePanelAfterTheRecharge) {
     auto* coins = Enter<CLevel_20_MG08>("back_20_mg8");
     ASSERT_NE(coins, nullptr);
-    FirstClick(ShelfX(2), ShelfY(3), [&] { return coins->held >= 0; });
-    EXPECT_EQ(coins->held, CLevel_20_MG08::Index(2, 1));
+    Click(ShelfX(2), ShelfY(3));
+    ASSERT_EQ(coins->held, CLevel_20_MG08::Index(2, 1));
     // The skip button is there once its period (3 s with the developer keys) has run; its click starts the
     // period over once (the win list's stop of the mini-game in the same frame).
     Frames(3.5f);
@@ -307,16 +303,9 @@ TEST_F(PuzzleSetsRun, GearDiscsUndoneByDragsFromTheReplayedScramble) {
         };
         float x = 0.0f, y = 0.0f;
         at(a0, x, y);
-        // As with a first click, a press right after the jump is at times lost on a loaded machine: press again.
-        for (int tries = 0; tries < 6 && discs->selected != disc; ++tries) {
-            if (tries > 0) {
-                input->InjectMouseButton(0, false, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-                Frames(0.5f);
-            }
-            Move(x, y);
-            input->InjectMouseButton(0, true, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-            Frame();
-        }
+        Move(x, y);
+        input->InjectMouseButton(0, true, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+        Frame();
         ASSERT_EQ(discs->selected, disc);
         const int steps = 8 * quarters;
         for (int i = 1; i <= steps; ++i) {
@@ -354,8 +343,8 @@ TEST_F(PuzzleSetsRun, CasketSolvedByClicksOpensAndStaysOpen) {
     ASSERT_NE(casket, nullptr);
     EXPECT_EQ(casket->active, 0);
     // The first press on a chip cleans the casket; the chips come loose.
-    FirstClick(TableX(3), kTableY, [&] { return casket->active == 1; });
-    EXPECT_EQ(casket->active, 1);
+    Click(TableX(3), kTableY);
+    ASSERT_EQ(casket->active, 1);
     EXPECT_EQ(casket->held, -1);
     for (int k = 0; k < 7; ++k) {
         SCOPED_TRACE(k);

@@ -97,6 +97,7 @@ TEST_F(RegionGalleryRun, TheGalleryOpensTheNamePlateAndAGlintRegion) {
     kvrcore::CDebugCapture log;
     std::unique_ptr<CGameApp> app;
     ASSERT_NO_FATAL_FAILURE(Start(app));
+    app->SetFrameClock([t = 0.0]() mutable { return t += 1.0 / 30.0; });
     kvrcore::CWindowSystem* window = app->GetCore()->GetWindow();
     kvrcore::CInputSystem* input = app->GetCore()->GetInput();
 
@@ -155,10 +156,10 @@ TEST_F(RegionGalleryRun, TheGalleryOpensTheNamePlateAndAGlintRegion) {
             TileCentre(4, x, y);
             runtest::Click(input, x, y);
             stage = kReadPlate;
-            wait = 60;
             break;
         case kReadPlate:
-            // The window grows out of the click; once it is open the plate shows the player's name.
+            // The window grows out of the click; once it is open the plate shows the player's name. With nothing
+            // to find in it the region closes again in the frame after it opens: it is watched every frame.
             seen = region ? region->GetName() : L"(none)";
             if (auto* plate = dynamic_cast<CRegion_2_2_1*>(region);
                 plate && region->windowState == CBaseRegion::kOpen) {
@@ -195,8 +196,7 @@ TEST_F(RegionGalleryRun, TheGalleryOpensTheNamePlateAndAGlintRegion) {
                 CMaxAnim* sparkle = region->GetMaxAnim(L"A_Blick");
                 glintPlayed = glintPlayed || (sparkle && sparkle->IsPlaying());
             }
-            // The frames run at the machine's pace: on a fast one a second of play takes many of them.
-            if (glintPlayed || ++watched > 20000) {
+            if (glintPlayed || ++watched > 600) {
                 stage = kDone;
                 window->PostClose();
             }
