@@ -12,3 +12,25 @@ endforeach()
 add_custom_command(TARGET sample_data POST_BUILD
     COMMAND kvrmodel ${CMAKE_SOURCE_DIR}/data/Data/Models/Back_27_points.txt
             ${KVR_GAMEDATA_DIR}/Data/Models/Back_27.KVRP)
+
+# The second half: each scene's models and pick triangles, the angel statue the statue scenes share, the
+# paths of the spline movers and the keyframes of the leaves, heads and feathers.
+set(KVR_SCENE_CLASS_SAMPLES_B Back_Angel Back_3 Back_3_1 Back_5 Back_6 Back_7 Back_16)
+foreach(scene ${KVR_SCENE_CLASS_SAMPLES_B})
+    add_custom_command(TARGET sample_data POST_BUILD
+        COMMAND kvrmodel ${CMAKE_SOURCE_DIR}/data/Data/Models/${scene}.txt
+                ${KVR_GAMEDATA_DIR}/Data/Models/${scene}.KVRM
+        COMMAND kvrmodel ${CMAKE_SOURCE_DIR}/data/Data/Models/${scene}_triggers.txt
+                ${KVR_GAMEDATA_DIR}/Data/Models/${scene}.KVRT)
+endforeach()
+add_custom_command(TARGET sample_data POST_BUILD
+    COMMAND kvrmodel ${CMAKE_SOURCE_DIR}/data/Data/Models/Back_2_2.txt ${KVR_GAMEDATA_DIR}/Data/Models/Back_2_2.KVRM)
+foreach(scene Back_2_2 Back_3 Back_3_1)
+    add_custom_command(TARGET sample_data POST_BUILD
+        COMMAND kvrmodel ${CMAKE_SOURCE_DIR}/data/Data/Models/${scene}_points.txt
+                ${KVR_GAMEDATA_DIR}/Data/Models/${scene}.KVRP)
+endforeach()
+foreach(anim leaf_fall angel_head angel_feather altar_pulse)
+    add_custom_command(TARGET sample_data POST_BUILD
+        COMMAND kvranim keys ${CMAKE_SOURCE_DIR}/data/Data/Anim/${anim}.txt ${KVR_GAMEDATA_DIR}/Data/Anim/${anim}.xml)
+endforeach()

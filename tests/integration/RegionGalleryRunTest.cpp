@@ -1,7 +1,7 @@
-// The region gallery on the sample data, headless: the real frame loop with the program's logic and the shell's
-// doubles for the interface objects. The console jumps to the first episode and into the gallery; scripted
-// mouse clicks open the name plate's region (it shows the player's name) and a glint region (its glint fires
-// and plays its sparkle).
+// The region gallery on the sample data, headless: the real frame loop on a fixed 1/30-s step with the program's
+// logic and the shell's doubles for the interface objects. The console jumps to the first episode and into the
+// gallery; scripted mouse clicks open the name plate's region (it shows the player's name) and a glint region (its
+// glint fires and plays its sparkle).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -32,7 +32,8 @@ namespace {
 constexpr int DIK_ESCAPE = 0x01;
 constexpr int DIK_RETURN = 0x1C;
 constexpr int DIK_F1 = 0x3B;
-constexpr int kFrameGuard = 60000;
+// Frames after which a stuck run is closed (the whole run takes a few hundred).
+constexpr int kFrameGuard = 5000;
 
 class CGalleryLogic : public CLogic {
 public:
@@ -97,6 +98,7 @@ TEST_F(RegionGalleryRun, TheGalleryOpensTheNamePlateAndAGlintRegion) {
     kvrcore::CDebugCapture log;
     std::unique_ptr<CGameApp> app;
     ASSERT_NO_FATAL_FAILURE(Start(app));
+    // A fixed 1/30-s step: the glint's intervals and the window's fades take the same frames on any machine.
     app->SetFrameClock([t = 0.0]() mutable { return t += 1.0 / 30.0; });
     kvrcore::CWindowSystem* window = app->GetCore()->GetWindow();
     kvrcore::CInputSystem* input = app->GetCore()->GetInput();
@@ -127,7 +129,7 @@ TEST_F(RegionGalleryRun, TheGalleryOpensTheNamePlateAndAGlintRegion) {
     enum { kType, kEnterGallery, kOpenPlate, kReadPlate, kClosePlate, kOpenGlint, kWatchGlint, kDone };
     int stage = kType, wait = 10, typing = 0, watched = 0;
     std::wstring plateText, seen;
-    bool plateOpened = false, glintOpened = false, glintPlayed = false;
+    bool plateOpened = false, plateClosed = false, glintOpened = false, glintPlayed = false;
     factory.onLogicUpdate = [&](CLogic& logic) {
         if (++frames == kFrameGuard) window->PostClose();
         if (stage == kDone || logic.mode != LOGIC_MODE_EPISODE || !logic.episode ||
@@ -142,8 +144,10 @@ TEST_F(RegionGalleryRun, TheGalleryOpensTheNamePlateAndAGlintRegion) {
             if (typing == 0 && (!logic.editBox || !logic.editBox->GetVisible())) runtest::Key(input, DIK_F1);
             if (typing == 1) input->InjectText(L"back_rg1");
             if (typing == 2) runtest::Key(input, DIK_RETURN);
+            // The console stays open after its line; closed, Esc reaches the region window and not the console.
+            if (typing == 3 && logic.editBox && logic.editBox->GetVisible()) runtest::Key(input, DIK_F1);
             wait = 3;
-            if (++typing == 3) stage = kEnterGallery;
+            if (++typing == 4) stage = kEnterGallery;
             break;
         case kEnterGallery:
             seen = level ? level->GetName() : L"(no level)";
@@ -158,8 +162,7 @@ TEST_F(RegionGalleryRun, TheGalleryOpensTheNamePlateAndAGlintRegion) {
             stage = kReadPlate;
             break;
         case kReadPlate:
-            // The window grows out of the click; once it is open the plate shows the player's name. With nothing
-            // to find in it the region closes again in the frame after it opens: it is watched every frame.
+            // The window grows out of the click; once it is open the plate shows the player's name.
             seen = region ? region->GetName() : L"(none)";
             if (auto* plate = dynamic_cast<CRegion_2_2_1*>(region);
                 plate && region->windowState == CBaseRegion::kOpen) {
@@ -168,17 +171,18 @@ TEST_F(RegionGalleryRun, TheGalleryOpensTheNamePlateAndAGlintRegion) {
                     plateText = plate->namePlate->GetChild(L"Text")->GetText();
                 runtest::Key(input, DIK_ESCAPE);
                 stage = kClosePlate;
-            } else if (++watched > 3000) {
+            } else if (++watched > 300) {
                 stage = kClosePlate;
             }
             break;
         case kClosePlate:
             // Esc closes the window; the next tile is clicked once the level has no region open.
             if (!region) {
+                plateClosed = true;
                 stage = kOpenGlint;
                 watched = 0;
                 wait = 10;
-            } else if (++watched > 3000) {
+            } else if (++watched > 300) {
                 stage = kOpenGlint;
                 watched = 0;
             }
@@ -190,13 +194,13 @@ TEST_F(RegionGalleryRun, TheGalleryOpensTheNamePlateAndAGlintRegion) {
             wait = 60;
             break;
         case kWatchGlint:
-            // The first interval is at most 1 s: the sparkle plays within the next few seconds of frames.
+            // The first interval is at most 1 s: the sparkle plays within a few seconds of 1/30-s frames.
             if (dynamic_cast<CRegion_21_4*>(region)) {
                 glintOpened = glintOpened || region->windowState == CBaseRegion::kOpen;
                 CMaxAnim* sparkle = region->GetMaxAnim(L"A_Blick");
                 glintPlayed = glintPlayed || (sparkle && sparkle->IsPlaying());
             }
-            if (glintPlayed || ++watched > 600) {
+            if (glintPlayed || ++watched > 300) {
                 stage = kDone;
                 window->PostClose();
             }
@@ -216,6 +220,7 @@ TEST_F(RegionGalleryRun, TheGalleryOpensTheNamePlateAndAGlintRegion) {
             std::printf("ERR %s\n", kvrcore::WideToUtf8(r.text).c_str());
     EXPECT_TRUE(plateOpened);
     EXPECT_EQ(plateText, L"Anna") << kvrcore::WideToUtf8(seen);
+    EXPECT_TRUE(plateClosed) << "Esc closes the open window";
     EXPECT_TRUE(glintOpened);
     EXPECT_TRUE(glintPlayed);
     EXPECT_FALSE(log.Has(L"Invalid dynamic cast.!!! BackName = Back_21_reg_4.xml ObjectName = A_Blick"));

@@ -160,9 +160,12 @@ TEST_F(SceneClassRun, DoorBubbleRefusesAClickElsewhereAndEndsOnTheDoor) {
 
 // Every sample scene of these classes loads and starts on the sample data without an error, as its class.
 TEST_F(SceneClassRun, EverySampleSceneLoadsAndStartsCleanly) {
-    for (const wchar_t* file : {L"Hog_0_1.xml", L"Hog_0_2.xml", L"Back_1.xml", L"Back_2.xml", L"Back_4.xml",
-                                L"Back_6_1.xml", L"Back_12_1.xml", L"Back_15.xml", L"Back_22.xml", L"Back_27.xml",
-                                L"Back_34.xml", L"Back_44.xml"}) {
+    for (const wchar_t* file :
+         {L"Hog_0_1.xml", L"Hog_0_2.xml", L"Back_1.xml", L"Back_2.xml", L"Back_4.xml", L"Back_6_1.xml",
+          L"Back_12_1.xml", L"Back_15.xml", L"Back_22.xml", L"Back_27.xml", L"Back_34.xml", L"Back_44.xml",
+          L"Back_2_2.xml", L"Back_3.xml", L"Back_3_1.xml", L"Back_5.xml", L"Back_6.xml", L"Back_7.xml",
+          L"Back_14.xml", L"Back_16.xml", L"Back_16-2.xml", L"Back_19.xml", L"Back_30.xml", L"Back_31.xml",
+          L"Back_32.xml", L"Back_39.xml"}) {
         SCOPED_TRACE(kvrcore::WideToUtf8(file));
         kvrcore::CDebugCapture log;
         std::unique_ptr<CBaseLevel> scene(CreateLevelByXml(file));

@@ -7,14 +7,30 @@
 #include "Levels/Hog_0_2.h"
 #include "Levels/Level_1.h"
 #include "Levels/Level_12_1.h"
+#include "Levels/Level_14.h"
 #include "Levels/Level_15.h"
+#include "Levels/Level_16.h"
+#include "Levels/Level_16_2.h"
+#include "Levels/Level_19.h"
 #include "Levels/Level_2.h"
 #include "Levels/Level_22.h"
 #include "Levels/Level_27.h"
+#include "Levels/Level_2_2.h"
+#include "Levels/Level_3.h"
+#include "Levels/Level_30.h"
+#include "Levels/Level_31.h"
+#include "Levels/Level_32.h"
 #include "Levels/Level_34.h"
+#include "Levels/Level_39.h"
+#include "Levels/Level_3_1.h"
 #include "Levels/Level_4.h"
+#include "Levels/Level_40.h"
 #include "Levels/Level_44.h"
+#include "Levels/Level_5.h"
+#include "Levels/Level_50.h"
+#include "Levels/Level_6.h"
 #include "Levels/Level_6_1.h"
+#include "Levels/Level_7.h"
 #include "Logic/Factories.h"
 #include "unit/SceneClasses/SceneClassEnv.h"
 
@@ -36,10 +52,15 @@ const SClassRow kClassRows[] = {
     {L"Back_12_1.xml", typeid(CLevel_12_1)}, {L"Back_15.xml", typeid(CLevel_15)},
     {L"Back_22.xml", typeid(CLevel_22)},     {L"Back_27.xml", typeid(CLevel_27)},
     {L"Back_34.xml", typeid(CLevel_34)},     {L"Back_44.xml", typeid(CLevel_44)},
+    {L"Back_2_2.xml", typeid(CLevel_2_2)}, {L"Back_3.xml", typeid(CLevel_3)},
+    {L"Back_3_1.xml", typeid(CLevel_3_1)}, {L"Back_5.xml", typeid(CLevel_5)},
+    {L"Back_6.xml", typeid(CLevel_6)}, {L"Back_7.xml", typeid(CLevel_7)},
+    {L"Back_14.xml", typeid(CLevel_14)}, {L"Back_16.xml", typeid(CLevel_16)},
+    {L"Back_16-2.xml", typeid(CLevel_16_2)}, {L"Back_19.xml", typeid(CLevel_19)},
+    {L"Back_30.xml", typeid(CLevel_30)}, {L"Back_31.xml", typeid(CLevel_31)},
+    {L"Back_32.xml", typeid(CLevel_32)}, {L"Back_39.xml", typeid(CLevel_39)},
+    {L"Back_40.xml", typeid(CLevel_40)}, {L"Back_50.xml", typeid(CLevel_50)},
 };
-
-// Scene files whose classes are built elsewhere: each must at least not be a plain level.
-const std::vector<const wchar_t*> kOtherClassFiles = {};
 
 std::unique_ptr<CBaseLevel> Make(const wchar_t* file) {
     return std::unique_ptr<CBaseLevel>(CreateLevelByXml(file));
@@ -59,11 +80,6 @@ TEST_F(SceneFactory, EachSceneFileGetsItsClassInAnyLetterCase) {
             ASSERT_NE(level, nullptr) << name;
             EXPECT_EQ(TypeOf(*level), row.type) << name;
         }
-    }
-    for (const wchar_t* file : kOtherClassFiles) {
-        auto level = Make(file);
-        ASSERT_NE(level, nullptr) << file;
-        EXPECT_NE(TypeOf(*level), typeid(CBaseLevel)) << file;
     }
 }
 
