@@ -43,6 +43,9 @@
 #include "Levels/Level_20_MG08.h"
 #include "Levels/Level_26_MG11.h"
 #include "Levels/Level_2_2_MG12.h"
+#include "Levels/Level_43_MG16.h"
+#include "Levels/Level_45_MG17.h"
+#include "Levels/Level_47_MG18.h"
 #include "Logic/BaseEpisod.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Regions/BaseRegion.h"
@@ -137,6 +140,9 @@ const SFactoryRow<CBaseLevel> kLevelRows[] = {
     {L"Back_20_MG8.xml", Make<CBaseLevel, CLevel_20_MG08>},
     {L"Back_26_MG11.xml", Make<CBaseLevel, CLevel_26_MG11>},
     {L"Back_2-2_MG12.xml", Make<CBaseLevel, CLevel_2_2_MG12>},
+    {L"Back_43_MG16.xml", Make<CBaseLevel, CLevel_43_MG16>},
+    {L"Back_45_MG17.xml", Make<CBaseLevel, CLevel_45_MG17>},
+    {L"Back_47_MG18.xml", Make<CBaseLevel, CLevel_47_MG18>},
 
     {nullptr, nullptr},
 };

@@ -3,182 +3,38 @@
 // input that solves each board, clicks the panel's skip button or leaves and comes back.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
 
-#include "Game.h"
-#include "GameFactory.h"
-#include "KVRCore/InputSystem.h"
 #include "KVRCore/Random.h"
-#include "KVRCore/Text.h"
-#include "KVRGame/GUIEditBox.h"
-#include "KVRGame/GameCore.h"
 #include "Levels/Level_20_MG08.h"
 #include "Levels/Level_26_MG11.h"
 #include "Levels/Level_2_2_MG12.h"
-#include "Logic/BaseEpisod.h"
-#include "Logic/Logic.h"
-#include "SampleRun.h"
-#include "unit/Shell/ShellDoubles.h"
+#include "PuzzleRun.h"
 
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kDt = 0.02f;
-constexpr int DIK_RETURN = 0x1C;
-constexpr int DIK_F1 = 0x3B;
 
-// The program's logic and game panel; doubles for the other interface objects. The main menu starts the game
-// once, at the first episode.
-class CPuzzleFactory : public CShellFactory {
-public:
-    CShellLogic* CreateLogic(kvrgame::CGameCore* core) override { return program.CreateLogic(core); }
-    CShellMenu* CreateMenu(EShellMenu which, kvrgame::CGameCore* core) override {
-        if (which == MENU_GAME_PANEL) return program.CreateMenu(which, core);
-        if (which != MENU_MAIN) return doubles.CreateMenu(which, core);
-        auto* main = new shelltest::CFakeMainMenu();
-        main->backgroundResult = 0;
-        main->onUpdate = [this] {
-            if (entered) return;
-            entered = true;
-            g_profile.playMode = 1;
-            g_profile.resumeStep = L"Step_002";
-            g_nextScreen = SCREEN_GAME;
-        };
-        return main;
-    }
-    bool entered = false;
-
-private:
-    CGameFactory program;
-    shelltest::CFakeFactory doubles;
-};
-
-class PuzzleSetsRun : public runtest::CSampleRun {
+class PuzzleSetsRun : public runtest::CPuzzleRun {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(CSampleRun::SetUp());
-        WritePlayer(Anna());
-        CGame::SetFactory(&factory);
-        ASSERT_NO_FATAL_FAILURE(Start(app));
-        ASSERT_TRUE(g_config.IsCheatOn());
-        input = app->GetCore()->GetInput();
-        ASSERT_EQ(app->GetGame()->Start(), 1);
-        // The start-up logos run on the clock (clicks shorten them); then the main menu starts the game at the
-        // first episode.
-        const auto begin = std::chrono::steady_clock::now();
-        for (int i = 0; !Episode() && std::chrono::steady_clock::now() - begin < std::chrono::seconds(120); ++i) {
-            if (g_screen == SCREEN_LOADING && i % 4 < 2) input->InjectMouseButton(0, i % 4 == 0, 10, 10);
-            Frame();
-        }
-        ASSERT_TRUE(RunUntil([&] { return Episode() != nullptr; }, 2000)) << "the first episode runs";
-        // The loop above may stop between a press and its release: a button left down makes the next press
-        // no press at all.
-        input->InjectMouseButton(0, false, 10, 10);
-        Frame();
-    }
-    void TearDown() override {
-        if (app) {
-            app->ReleaseGame();
-            app->Release();
-            app.reset();
-        }
-        CSampleRun::TearDown();
-    }
+    PuzzleSetsRun() : CPuzzleRun(kDt) {}
 
-    // One frame of the loop at the fixed step.
-    void Frame() {
-        input->Update();
-        app->Update(kDt);
-        app->Render(kDt);
-    }
-    bool RunUntil(const std::function<bool()>& done, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
-    }
-    void Frames(float seconds) {
-        for (float t = 0.0f; t < seconds; t += kDt) Frame();
-    }
-    // The running episode while it shows a scene.
-    static CBaseEpisod* Episode() {
-        auto* logic = dynamic_cast<CLogic*>(g_logic.get());
-        if (!logic || logic->mode != LOGIC_MODE_EPISODE || !logic->episode) return nullptr;
-        return logic->episode->GetState() == 1 ? logic->episode : nullptr;
-    }
-    static std::wstring SceneName() {
-        CBaseEpisod* e = Episode();
-        return e && e->currentBack ? e->currentBack->GetName() : L"";
-    }
-    // A console line, typed as the player types it.
-    void Type(const std::string& line) {
-        auto* logic = dynamic_cast<CLogic*>(g_logic.get());
-        input->InjectKey(DIK_F1, true);
-        input->InjectKey(DIK_F1, false);
-        Frame();
-        Frame();
-        input->InjectText(kvrcore::Utf8ToWide(line));
-        Frame();
-        Frame();
-        input->InjectKey(DIK_RETURN, true);
-        input->InjectKey(DIK_RETURN, false);
-        Frame();
-        if (logic->editBox && logic->editBox->GetVisible()) {
-            input->InjectKey(DIK_F1, true);
-            input->InjectKey(DIK_F1, false);
-            Frame();
-        }
-    }
-    // Enters a scene by its console key and waits until it is on screen.
-    template <class T> T* Enter(const std::string& key) {
-        Type(key);
-        T* scene = nullptr;
-        RunUntil(
-            [&] {
-                CBaseEpisod* e = Episode();
-                scene = e ? dynamic_cast<T*>(e->currentBack) : nullptr;
-                return scene != nullptr;
-            },
-            500);
-        Frames(0.2f);
-        return scene;
-    }
-    // A left click at a window point: the cursor moves there in one frame, presses in the next and releases
-    // in the third.
-    void Click(float x, float y) {
-        const int px = static_cast<int>(std::lround(x)), py = static_cast<int>(std::lround(y));
-        input->InjectMouseMove(px, py);
-        Frame();
-        input->InjectMouseButton(0, true, px, py);
-        Frame();
-        input->InjectMouseButton(0, false, px, py);
-        Frame();
-    }
-    void Move(float x, float y) {
-        input->InjectMouseMove(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-        Frame();
-    }
     // Counts the frames in which the skip period starts over (the win lists' Stop x MiniGame, the skip button).
     int SkipRestarts(float seconds) {
-        int restarts = 0;
+        int count = 0;
         float last = g_profile.skipTimer;
         for (float t = 0.0f; t < seconds; t += kDt) {
             Frame();
-            restarts += g_profile.skipTimer < last;
+            count += g_profile.skipTimer < last;
             last = g_profile.skipTimer;
         }
-        return restarts;
+        return count;
     }
-
-    CPuzzleFactory factory;
-    std::unique_ptr<CGameApp> app;
-    kvrcore::CInputSystem* input = nullptr;
 };
 
 // ---- the coin rings (window points as the scene's models place them)
@@ -235,10 +91,10 @@ TEST_F(PuzzleSetsRun, CoinRingsSkippedFromThePanelAfterTheRecharge) {
     input->InjectMouseMove(966, 726);
     input->InjectMouseButton(0, true, 966, 726);
     Frame();
-    int restarts = g_profile.skipTimer < ready ? 1 : 0;
+    int count = g_profile.skipTimer < ready ? 1 : 0;
     input->InjectMouseButton(0, false, 966, 726);
-    restarts += SkipRestarts(2.0f);
-    EXPECT_EQ(restarts, 1);
+    count += SkipRestarts(2.0f);
+    EXPECT_EQ(count, 1);
     EXPECT_EQ(coins->held, -1);
     for (int r = 0; r < 5; ++r) EXPECT_EQ(coins->RightInRing(r), 4);
     EXPECT_EQ(coins->solved, 0);

@@ -1,0 +1,136 @@
+// kvrpuzzles2c: writes the model descriptions (kvrmodel text) of the sample jigsaw (Back_43_MG16), wiring
+// (Back_45_MG17) and bookshelf (Back_47_MG18) scenes.
+//
+//   kvrpuzzles2c output-folder
+//
+// For each scene it writes "<scene>.txt" (the models) and "<scene>_triggers.txt" (the pick triangles); the
+// jigsaw adds "<scene>_points.txt" (the snakes' paths) and the wiring "<scene>_GUI.txt" (its reset button).
+// Quads are laid out in design pixels (1024 x 768, y down; scene x = px - 512, z = 384 - py).
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct SOut {
+    std::ostringstream models, triggers, extra;
+    std::string extraName;
+};
+
+// A quad of w x h pixels centred on window point (cx, cy) at height y, placed at its centre (so that the
+// object's position is where it is seen); no colour writes a trigger.
+void Quad(std::ostringstream& out, const std::string& name, double cx, double cy, double w, double h, double y,
+          const char* color) {
+    char line[240];
+    std::snprintf(line, sizeof line, "model %s\n  place %.1f %.1f %.1f\n  quad %.1f %.1f %.1f %.1f 0\n", name.c_str(),
+                  cx - 512, y, 384 - cy, -w / 2, -h / 2, w / 2, h / 2);
+    out << line;
+    if (color) out << "  color " << color << "\n";
+}
+
+// One more part of the last model: a quad in the model's own units at height y.
+void Part(std::ostringstream& out, double x0, double z0, double x1, double z1, double y, const char* color) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  quad %.1f %.1f %.1f %.1f %.1f\n  color %s\n", x0, z0, x1, z1, y, color);
+    out << line;
+}
+
+std::string Name(const char* format, int a) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, a);
+    return buf;
+}
+
+std::string Color(int r, int g, int b) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "FF%02X%02X%02X", r & 255, g & 255, b & 255);
+    return buf;
+}
+
+// Jigsaw: 25 pieces of 80 pixels on a 5 x 5 grid in the middle, each shaded by its row and column so that the
+// picture shows where a piece belongs; two snake paths cross the picture.
+void Jigsaw(SOut& o) {
+    Quad(o.models, "S_Back_43_MG16", 512, 384, 1024, 768, 0, "FF302820");
+    Quad(o.models, "S_Ten", 517, 596, 400, 16, 2, "FF000000");
+    Quad(o.models, "A_Effect_zmeya_01", 4, 4, 4, 4, 30, "00000000");
+    for (int k = 0; k < 25; ++k) {
+        const int r = k / 5, c = k % 5;
+        const double px = 352 + 80 * c, py = 224 + 80 * r;
+        const std::string color = Color(60 + 45 * c, 50 + 40 * r, 200 - 35 * c);
+        Quad(o.models, Name("K_%.2d", k + 1), px, py, 76, 76, 10, color.c_str());
+        Quad(o.models, Name("sel_%.2d", k + 1), px, py, 80, 80, 11, "80FFF0A0");
+        Quad(o.triggers, Name("TK_%.2d", k + 1), px, py, 78, 78, 10, nullptr);
+    }
+    o.extraName = "_points";
+    o.extra << "model P_Effect_zmeya_01\n  points -200 40 200 -100 40 120 0 40 160 100 40 40 200 40 -200\n";
+    o.extra << "model P_Effect_zmeya_02\n  points 200 40 200 100 40 100 0 40 -160 -100 40 -40 -200 40 -200\n";
+}
+
+// Wiring: the board with its 4 x 4 terminals (scene x -249 + 165 i, z -205 + 165 j), the clamp and its pick
+// area centred on their origins, the wire strip from local z 0 to 1, and the reset button's model.
+void Wiring(SOut& o) {
+    Quad(o.models, "S_Back_45_MG17", 512, 384, 1024, 768, 0, "FF1C2430");
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const double x = -249 + 165 * i, z = -205 + 165 * j;
+            Part(o.models, x - 16, z - 16, x + 16, z + 16, 1, "FF707880");
+        }
+    o.models << "model S_RedPoint_02\n  place 0 0 0\n  quad -12 -12 12 12 0\n  color FFD03030\n";
+    o.models << "model A_Poloska\n  place 0 0 0\n  quad -3 0 3 1 0\n  color FFE0C060\n";
+    o.triggers << "model T_point_01\n  place 0 0 0\n  quad -20 -20 20 20 0\n";
+    o.extraName = "_GUI";
+    o.extra << "model B45MG17_Reset\n  screen 0 0 80 40 20\n  color FFB0B0B0\n";
+}
+
+// Bookshelf: two shelves of six books (upper at y 250, lower at y 530), each with its sign on the spine.
+void Bookshelf(SOut& o) {
+    static const char* const books[2][6] = {{"Oven", "Telec", "Bliznecu", "Krab", "Lion", "Deva"},
+                                            {"Vesu", "Skorp", "Strelec", "Kozerog", "Vodoley", "Rubu"}};
+    Quad(o.models, "S_Back", 512, 384, 1024, 768, 0, "FF2A1E14");
+    Part(o.models, -340, 40, 340, 52, 1, "FF5A3C20");
+    Part(o.models, -340, -240, 340, -228, 1, "FF5A3C20");
+    for (int s = 0; s < 2; ++s)
+        for (int i = 0; i < 6; ++i) {
+            const double px = 262 + 100 * i, py = s == 0 ? 250 : 530;
+            const std::string color = Color(90 + 25 * i, 60 + 60 * s, 140 - 15 * i);
+            const std::string sign = Color(230, 210 - 20 * i, 120 + 60 * s);
+            Quad(o.models, std::string("S_Kniga") + books[s][i], px, py, 70, 170, 10, color.c_str());
+            Quad(o.models, std::string("S_") + books[s][i], px, py, 40, 40, 12, sign.c_str());
+            Quad(o.triggers, std::string("T_Kniga") + books[s][i], px, py, 70, 170, 10, nullptr);
+        }
+}
+
+bool Write(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kvrpuzzles2c output-folder\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    struct {
+        const char* scene;
+        void (*make)(SOut&);
+    } const scenes[] = {{"Back_43_MG16", Jigsaw}, {"Back_45_MG17", Wiring}, {"Back_47_MG18", Bookshelf}};
+    for (const auto& s : scenes) {
+        SOut o;
+        o.models << "# Models of " << s.scene << " (made by kvrpuzzles2c).\n";
+        o.triggers << "# Pick triangles of " << s.scene << " (made by kvrpuzzles2c).\n";
+        s.make(o);
+        bool ok = Write(dir + "/" + s.scene + ".txt", o.models.str()) &&
+                  Write(dir + "/" + s.scene + "_triggers.txt", o.triggers.str());
+        if (ok && !o.extraName.empty()) ok = Write(dir + "/" + s.scene + o.extraName + ".txt", o.extra.str());
+        if (!ok) {
+            std::fprintf(stderr, "kvrpuzzles2c: cannot write into %s\n", dir.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
