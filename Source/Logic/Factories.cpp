@@ -43,6 +43,9 @@
 #include "Levels/Level_20_MG08.h"
 #include "Levels/Level_26_MG11.h"
 #include "Levels/Level_2_2_MG12.h"
+#include "Levels/Level_11_MG13.h"
+#include "Levels/Level_2_MG01.h"
+#include "Levels/Level_33_MG09.h"
 #include "Logic/BaseEpisod.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Regions/BaseRegion.h"
@@ -137,6 +140,9 @@ const SFactoryRow<CBaseLevel> kLevelRows[] = {
     {L"Back_20_MG8.xml", Make<CBaseLevel, CLevel_20_MG08>},
     {L"Back_26_MG11.xml", Make<CBaseLevel, CLevel_26_MG11>},
     {L"Back_2-2_MG12.xml", Make<CBaseLevel, CLevel_2_2_MG12>},
+    {L"Back_11_MG13.xml", Make<CBaseLevel, CLevel_11_MG13>},
+    {L"Back_2_MG01.xml", Make<CBaseLevel, CLevel_2_MG01>},
+    {L"Back_33_MG09.xml", Make<CBaseLevel, CLevel_33_MG09>},
 
     {nullptr, nullptr},
 };
