@@ -46,6 +46,9 @@
 #include "Levels/Level_43_MG16.h"
 #include "Levels/Level_45_MG17.h"
 #include "Levels/Level_47_MG18.h"
+#include "Levels/Level_11_MG13.h"
+#include "Levels/Level_2_MG01.h"
+#include "Levels/Level_33_MG09.h"
 #include "Logic/BaseEpisod.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Regions/BaseRegion.h"
@@ -143,6 +146,9 @@ const SFactoryRow<CBaseLevel> kLevelRows[] = {
     {L"Back_43_MG16.xml", Make<CBaseLevel, CLevel_43_MG16>},
     {L"Back_45_MG17.xml", Make<CBaseLevel, CLevel_45_MG17>},
     {L"Back_47_MG18.xml", Make<CBaseLevel, CLevel_47_MG18>},
+    {L"Back_11_MG13.xml", Make<CBaseLevel, CLevel_11_MG13>},
+    {L"Back_2_MG01.xml", Make<CBaseLevel, CLevel_2_MG01>},
+    {L"Back_33_MG09.xml", Make<CBaseLevel, CLevel_33_MG09>},
 
     {nullptr, nullptr},
 };
