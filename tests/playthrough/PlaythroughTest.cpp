@@ -17,6 +17,7 @@
 #include "GameApp.h"
 #include "Interface/PlayMenu.h"
 #include "Interface/UserNameMenu.h"
+#include "Interface/WinMenu.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/RenderSystem.h"
 #include "KVRGame/GameCore.h"
@@ -63,7 +64,7 @@ void CloseWindow() {
 }
 
 constexpr double kFrame = 1.0 / 30.0;
-constexpr int kFrameGuard = 60000;
+constexpr int kFrameGuard = 200000;
 
 // Design points (the window is 1024 x 768, so window pixels are design pixels).
 struct SPoint {
@@ -74,7 +75,7 @@ constexpr SPoint kNeutral{330, 470}; // an empty spot of the first scene's back 
 constexpr SPoint kWords{590, 600};   // the dialog's text
 constexpr SPoint kKey{145, 575}, kCoins{330, 615}, kCandle{495, 470}, kVaseTop{640, 405}, kVaseBottom{640, 455};
 constexpr SPoint kDoor{890, 380}, kClock{480, 100}, kBooksTile{346, 314}, kFirstSlot{230, 702};
-constexpr SPoint kLr1Back{520, 690}, kFrameClose{976, 36};
+constexpr SPoint kLr1Back{520, 690}, kFrameClose{976, 36}, kWinOk{516, 400};
 constexpr SPoint kBonusCoins{230, 615}, kBonusCandle{715, 470};
 
 class Playthrough : public runtest::CSampleRun {
@@ -93,13 +94,17 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Start(app));
         render = app->GetCore()->GetRender();
         frames = 0;
+        stuckScreen = -1;
         app->SetFrameClock([this, t = 0.0]() mutable {
-            if (++frames == kFrameGuard || !script.Frame()) CloseWindow();
+            if (++frames == kFrameGuard || !script.Frame()) {
+                if (stuckScreen < 0) stuckScreen = g_screen;
+                CloseWindow();
+            }
             return t += kFrame;
         });
         app->Run();
         Stop();
-        EXPECT_EQ(script.stuck, "") << "the run stopped at this step";
+        EXPECT_EQ(script.stuck, "") << "the run stopped at this step, on screen " << stuckScreen;
         EXPECT_TRUE(script.Finished());
     }
     void Stop() {
@@ -144,7 +149,8 @@ protected:
     }
     // From the main menu: Play, then the play menu's button.
     void EnterFromMainMenu(SPoint choice) {
-        script.Until("the main menu", [] { return g_screen == SCREEN_MAIN_MENU; }, 3000);
+        // The start-up logos run on the wall clock: many quick frames pass before the menu.
+        script.Until("the main menu", [] { return g_screen == SCREEN_MAIN_MENU; }, 40000);
         script.Wait(15);
         ClickAt("Play", kPlay);
         script.Until("the play menu", [] { return MenuIdle(GetPlayMenu()); }, 300);
@@ -159,6 +165,7 @@ protected:
     kvrcore::CRenderSystem* render = nullptr;
     runtest::CScript script;
     int frames = 0;
+    int stuckScreen = -1;
     int shotsSaved = 0;
 };
 
@@ -168,7 +175,7 @@ TEST_F(Playthrough, TheStoryFromANewPlayerToTheBonusChapterWithAQuitAndResume) {
     // ---- first start: a new player, the intro, the first scene; the key is found, then the window closes.
     script.Until("the first-name screen", [] {
         return g_screen == SCREEN_NAME_FIRST && MenuIdle(GetUserNameMenu());
-    }, 3000);
+    }, 40000);
     script.Do("type the name", [] { Text("Tess"); });
     script.Wait(3);
     ClickAt("OK", kNameOk);
@@ -245,7 +252,10 @@ TEST_F(Playthrough, TheStoryFromANewPlayerToTheBonusChapterWithAQuitAndResume) {
     bool bonusAtMenu = false;
     script.Until("the main menu after the story", [] { return g_screen == SCREEN_MAIN_MENU; }, 3000);
     script.Do("note the bonus", [&] { bonusAtMenu = g_profile.bonusUnlocked != 0; });
-    Shot("07_main_menu");
+    // The win notice over the main menu, once.
+    script.Until("the win notice", [] { return MenuIdle(GetWinMenu()); }, 600);
+    Shot("07_win_notice");
+    ClickAt("the notice's OK", kWinOk);
     // ---- the bonus chapter from the play menu, to its end.
     EnterFromMainMenu(kBonus);
     WaitScene(L"Back_B1.xml");
