@@ -5,6 +5,7 @@
 #include "KVRGame/TriangleObject3D.h"
 #include "Levels/BaseBack.h"
 #include "Logic/BaseEpisod.h"
+#include "Logic/Logic.h"
 #include "Profiles/PlayerProfile.h"
 
 namespace {
@@ -151,7 +152,8 @@ int CBaseBack::OnSimpleObjectUsed(int index, const wchar_t* prefix, const wchar_
         if (veto(del)) return 2;
         mark();
         owner->SetInventoryCount(n.c_str());
-        QueuePredmetMenu(n.c_str());
+        // Only an inventory item has a found window; a collected one (the coins) just fills its list row.
+        if (CLogic* logic = GetLogic(); !logic || logic->pushItems.count(n)) QueuePredmetMenu(n.c_str());
         RetireEntry(index);
         RemoveGlints(index, 0);
         count();

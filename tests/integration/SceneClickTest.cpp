@@ -171,6 +171,21 @@ TEST_F(SceneClick, ThePictureAnswersAndTheCoinsRefuseTheFirstClick) {
     EXPECT_EQ(g_logicSave.GetListItemState(L"find", L"Coins"), 3);
 }
 
+// With the program's logic, only an inventory item opens the item window: the coins are collected into their
+// list row alone (the window has nothing to show for them).
+TEST_F(SceneClick, OnlyAnInventoryItemOpensTheItemWindow) {
+    CLogic logic;
+    logic.pushItems[L"Key"];
+    g_logic.reset(&logic); // lent: released below, never deleted
+    Frame(330, 615, true);
+    Frame(330, 615, true);
+    Frame(145, 575, true);
+    (void)g_logic.release();
+    EXPECT_EQ(g_logicSave.GetListItemState(L"find", L"Coins"), 3);
+    EXPECT_EQ(g_logicSave.GetListItemState(L"find", L"Key"), 3);
+    EXPECT_EQ(scene->modes, Log{L"6 Key"});
+}
+
 TEST_F(SceneClick, TheVaseIsTakenPieceByPieceAndTheDoorTakesTheKey) {
     const int before = lent->GetEmiterCount();
     Frame(640, 405, true);

@@ -45,7 +45,7 @@ TEST_F(SceneVisit, ADeletedObjectStaysClosedAcrossVisitsAndSaves) {
     kvrcore::CDebugCapture log;
     ASSERT_TRUE(back.LoadBack(L"Data\\Level\\Back_S1.xml"));
     back.SetName(L"Back_S1.xml");
-    EXPECT_EQ(back.entries.size(), 20u);
+    EXPECT_EQ(back.entries.size(), 29u); // the room, its objects, the way board with its seven tiles, the doorway
     for (const SBackRenderObject& e : back.entries) {
         EXPECT_NE(e.object, nullptr) << kvrcore::WideToUtf8(e.nameModel);
     }

@@ -1,0 +1,279 @@
+// The sample story played as a person plays it: the program's own start-up, menus and frame loop on the
+// sample data, headless, driven by SDL input events only (mouse motion, clicks, keys, text) with a fixed frame
+// time. A new player starts the story, the window is closed in the first scene, the program is started again
+// in the same per-user folder and the story goes on from the save: the door, the lighthouse room, a puzzle
+// from the way board, the clock that ends the episode, the mini-game frame, the final cut-scene, the main
+// menu; then the bonus chapter to its end. State is only read, to check the checkpoints; a screenshot of each
+// goes next to the test's output.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Game.h"
+#include "GameApp.h"
+#include "Interface/PlayMenu.h"
+#include "Interface/UserNameMenu.h"
+#include "Interface/WinMenu.h"
+#include "KVRCore/DebugLog.h"
+#include "KVRCore/RenderSystem.h"
+#include "KVRGame/GameCore.h"
+#include "Levels/BaseLevel.h"
+#include "Logic/BaseEpisod.h"
+#include "Logic/Logic.h"
+#include "integration/ScriptedRun.h"
+
+namespace {
+
+void Push(SDL_Event e) {
+    SDL_PushEvent(&e);
+}
+
+void Move(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    Push(e);
+}
+
+void Button(bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+}
+
+void Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    Push(e);
+}
+
+// The window's close button: the program saves and quits.
+void CloseWindow() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    Push(e);
+}
+
+constexpr double kFrame = 1.0 / 30.0;
+constexpr int kFrameGuard = 200000;
+
+// Design points (the window is 1024 x 768, so window pixels are design pixels).
+struct SPoint {
+    int x, y;
+};
+constexpr SPoint kNameOk{416, 410}, kPlay{512, 320}, kMainStory{516, 300}, kBonus{516, 350};
+constexpr SPoint kNeutral{330, 470}; // an empty spot of the first scene's back wall
+constexpr SPoint kWords{590, 600};   // the dialog's text
+constexpr SPoint kKey{145, 575}, kCoins{330, 615}, kCandle{495, 470}, kVaseTop{640, 405}, kVaseBottom{640, 455};
+constexpr SPoint kDoor{890, 380}, kClock{480, 100}, kBooksTile{346, 314}, kFirstSlot{230, 702};
+constexpr SPoint kLr1Back{520, 690}, kFrameClose{976, 36}, kWinOk{516, 400};
+constexpr SPoint kBonusCoins{230, 615}, kBonusCandle{715, 470};
+
+class Playthrough : public runtest::CSampleRun {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(CSampleRun::SetUp());
+        CGame::SetFactory(nullptr); // the program's own objects throughout
+    }
+    void TearDown() override {
+        Stop();
+        CSampleRun::TearDown();
+    }
+
+    // Starts the program and runs its frame loop until the window closes; the script runs between frames.
+    void Play() {
+        ASSERT_NO_FATAL_FAILURE(Start(app));
+        render = app->GetCore()->GetRender();
+        frames = 0;
+        stuckScreen = -1;
+        app->SetFrameClock([this, t = 0.0]() mutable {
+            if (++frames == kFrameGuard || !script.Frame()) {
+                if (stuckScreen < 0) stuckScreen = g_screen;
+                CloseWindow();
+            }
+            return t += kFrame;
+        });
+        app->Run();
+        Stop();
+        EXPECT_EQ(script.stuck, "") << "the run stopped at this step, on screen " << stuckScreen;
+        EXPECT_TRUE(script.Finished());
+    }
+    void Stop() {
+        if (!app) return;
+        app->ReleaseGame();
+        app->Release();
+        app.reset();
+        render = nullptr;
+        kvrfile::CFileSystem::Instance().Release();
+        g_config.Clear();
+        g_profile = CPlayerProfile();
+    }
+
+    // ---- what the steps read
+    static CLogic* Logic() { return dynamic_cast<CLogic*>(g_logic.get()); }
+    static CBaseLevel* Scene(const wchar_t* name) {
+        CLogic* l = Logic();
+        CBaseEpisod* e = l && l->mode == LOGIC_MODE_EPISODE ? l->episode : nullptr;
+        if (!e || e->GetState() != CBaseEpisod::STATE_SCENE || !e->currentBack) return nullptr;
+        return e->currentBack->GetName() == name ? e->currentBack : nullptr;
+    }
+    static bool InMode(int mode) {
+        CLogic* l = Logic();
+        return g_screen == SCREEN_GAME && l && l->mode == mode;
+    }
+    static bool Done(const wchar_t* list, const wchar_t* item) { return g_logicSave.GetListItemState(list, item) == 3; }
+    static bool MenuIdle(CDialogMenu* m) { return m && m->GetVisible() && m->GetState() == MENU_STATE_IDLE; }
+
+    // ---- steps made of input
+    void ClickAt(const std::string& what, SPoint p) {
+        script.Do("move to " + what, [p] { Move(p.x, p.y); });
+        script.Wait(3);
+        script.Do("press on " + what, [p] { Button(true, p.x, p.y); });
+        script.Wait(1);
+        script.Do("release on " + what, [p] { Button(false, p.x, p.y); });
+        script.Wait(2);
+    }
+    void Shot(const std::string& name) {
+        script.Do("screenshot " + name, [this, name] {
+            shotsSaved += render->SaveScreenshot(std::string(KVR_BINARY_DIR) + "/playthrough_" + name + ".png") >= 0;
+        });
+    }
+    // From the main menu: Play, then the play menu's button.
+    void EnterFromMainMenu(SPoint choice) {
+        // The start-up logos run on the wall clock: many quick frames pass before the menu.
+        script.Until("the main menu", [] { return g_screen == SCREEN_MAIN_MENU; }, 40000);
+        script.Wait(15);
+        ClickAt("Play", kPlay);
+        script.Until("the play menu", [] { return MenuIdle(GetPlayMenu()); }, 300);
+        ClickAt("the play menu's choice", choice);
+    }
+    void WaitScene(const wchar_t* name, int limit = 1500) {
+        script.Until("scene " + kvrcore::WideToUtf8(name), [name] { return Scene(name) != nullptr; }, limit);
+        script.Wait(20);
+    }
+
+    std::unique_ptr<CGameApp> app;
+    kvrcore::CRenderSystem* render = nullptr;
+    runtest::CScript script;
+    int frames = 0;
+    int stuckScreen = -1;
+    int shotsSaved = 0;
+};
+
+TEST_F(Playthrough, TheStoryFromANewPlayerToTheBonusChapterWithAQuitAndResume) {
+    kvrcore::CDebugCapture log;
+
+    // ---- first start: a new player, the intro, the first scene; the key is found, then the window closes.
+    script.Until("the first-name screen", [] {
+        return g_screen == SCREEN_NAME_FIRST && MenuIdle(GetUserNameMenu());
+    }, 40000);
+    script.Do("type the name", [] { Text("Tess"); });
+    script.Wait(3);
+    ClickAt("OK", kNameOk);
+    EnterFromMainMenu(kMainStory);
+    script.Until("the intro", [] { return InMode(LOGIC_MODE_ROLIK); }, 600);
+    script.Wait(60);
+    Shot("01_intro");
+    ClickAt("the intro's screen (skip)", kNeutral);
+    WaitScene(L"Back_S1.xml");
+    // The keeper's words over the darkened room, two pages; then the camera looks at the clock and back.
+    script.Wait(60);
+    ClickAt("the words", kWords);
+    script.Wait(30);
+    ClickAt("the words' second page", kWords);
+    script.Wait(150);
+    Shot("02_first_scene");
+    ClickAt("the key", kKey);
+    script.Until("the key in the inventory", [] { return g_profile.FindCounter(L"Key") > 0; }, 120);
+    script.Wait(60);
+    ClickAt("the item window (closes it)", kNeutral);
+    script.Wait(60);
+    ASSERT_NO_FATAL_FAILURE(Play());
+
+    // Closing the window saved the player in the middle of the first episode, the key in hand.
+    ASSERT_TRUE(std::filesystem::exists(dir.Path(User("Users/Tess.dat"))));
+    {
+        CPlayerProfile saved = SavedProfile(L"Tess");
+        EXPECT_EQ(saved.resumeStep, L"Step_003");
+        EXPECT_GT(saved.FindCounter(L"Key"), 0);
+        EXPECT_EQ(saved.bonusUnlocked, 0);
+    }
+
+    // ---- second start in the same folder: the story resumes in the first scene with the key.
+    script = runtest::CScript();
+    EnterFromMainMenu(kMainStory);
+    WaitScene(L"Back_S1.xml");
+    bool keyAfterResume = false;
+    script.Do("note the inventory", [&] { keyAfterResume = g_profile.FindCounter(L"Key") > 0; });
+    // The coins refuse the first click; the candle is freed; the two vase pieces fill the list.
+    ClickAt("the coins", kCoins);
+    ClickAt("the coins again", kCoins);
+    script.Until("the coins found", [] { return Done(L"find", L"Coins"); }, 120);
+    ClickAt("the candle", kCandle);
+    script.Until("the candle freed", [] { return Done(L"free", L"Candle"); }, 120);
+    ClickAt("the vase's top", kVaseTop);
+    ClickAt("the vase's body", kVaseBottom);
+    script.Until("the vase whole", [] { return g_logicSave.GetPieceListState(L"hog", L"Vase") == 3; }, 120);
+    // The key from the panel onto the door: the doorway leads to the lighthouse room and back.
+    ClickAt("the key's slot", kFirstSlot);
+    ClickAt("the door", kDoor);
+    script.Until("the key used", [] { return Done(L"push", L"Key"); }, 120);
+    script.Wait(60);
+    ClickAt("the doorway", kDoor);
+    WaitScene(L"Back_LR1.xml");
+    Shot("03_lighthouse_room");
+    ClickAt("the way back", kLr1Back);
+    WaitScene(L"Back_S1.xml");
+    // The way board's books tile: the books puzzle, pushed in its order, wins and comes back.
+    ClickAt("the books tile", kBooksTile);
+    WaitScene(L"Back_11_MG04.xml");
+    Shot("04_books_puzzle");
+    for (int n : {5, 1, 4, 2, 3, 7, 6, 8}) ClickAt("book " + std::to_string(n), {215 + (n - 1) * 85, 500});
+    WaitScene(L"Back_S1.xml");
+    // The clock ends the episode; the mini-game frame is closed by its button.
+    ClickAt("the clock", kClock);
+    script.Until("the mini-game frame", [] { return InMode(LOGIC_MODE_MINIGAME); }, 600);
+    script.Wait(40);
+    Shot("05_minigame_frame");
+    ClickAt("the frame's close button", kFrameClose);
+    script.Until("the final cut-scene", [] { return InMode(LOGIC_MODE_ROLIK); }, 600);
+    script.Wait(19 * 30); // its titles take a click after 18 s
+    Shot("06_final");
+    ClickAt("the titles", kNeutral);
+    bool bonusAtMenu = false;
+    script.Until("the main menu after the story", [] { return g_screen == SCREEN_MAIN_MENU; }, 3000);
+    script.Do("note the bonus", [&] { bonusAtMenu = g_profile.bonusUnlocked != 0; });
+    // The win notice over the main menu, once.
+    script.Until("the win notice", [] { return MenuIdle(GetWinMenu()); }, 600);
+    Shot("07_win_notice");
+    ClickAt("the notice's OK", kWinOk);
+    // ---- the bonus chapter from the play menu, to its end.
+    EnterFromMainMenu(kBonus);
+    WaitScene(L"Back_B1.xml");
+    Shot("08_bonus");
+    ClickAt("the bonus coins", kBonusCoins);
+    script.Until("the bonus coins found", [] { return Done(L"find", L"Coins"); }, 120);
+    ClickAt("the bonus candle", kBonusCandle);
+    script.Until("the bonus chapter's last clip", [] { return InMode(LOGIC_MODE_ROLIK); }, 600);
+    script.Until("the main menu after the bonus chapter", [] { return g_screen == SCREEN_MAIN_MENU; }, 3000);
+    ASSERT_NO_FATAL_FAILURE(Play());
+
+    EXPECT_TRUE(keyAfterResume) << "the key found before the quit is still in the inventory";
+    EXPECT_TRUE(bonusAtMenu) << "the main story's end unlocked the bonus chapter";
+    CPlayerProfile saved = SavedProfile(L"Tess");
+    EXPECT_NE(saved.bonusUnlocked, 0);
+    EXPECT_GT(shotsSaved, 0);
+    for (const kvrcore::SDebugRecord& r : log.Records())
+        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
+}
+
+} // namespace
