@@ -38,6 +38,8 @@ public:
     void RemoveInventoryFigurine(int figurine);
     // Stands 0-4 hold figurines 1-5: inactive, "a_end_anim", 1.
     int CheckFigurines();
+    // Stands 0-4 hold figurines 1-5.
+    bool IsSolved() const;
 
     // ---- board (read by the tests)
     kvrgame::CBaseGeometryObject* heldCursorObject = nullptr;

@@ -193,3 +193,16 @@ TEST_F(Figurines, RightClickPutsTheCarriedFigurineBack) {
     EXPECT_EQ(level.heldFigurine, 0);
     EXPECT_EQ(Board(), (std::array<int, 6>{2, 1, 0, 5, 4, 6}));
 }
+
+TEST_F(Figurines, ASolvedBoardAtEntryStaysDone) {
+    // The win leaves the saved flag at 1: entering again must not let a swap and its way back win again.
+    Start({1, 2, 3, 4, 5, 6}, 1);
+    EXPECT_EQ(level.active, 0);
+    ClickStand(0);
+    ClickStand(1);
+    ClickStand(1);
+    ClickStand(0);
+    EXPECT_EQ(level.heldFigurine, 0);
+    EXPECT_EQ(Board(), (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(level.Count(L"a_end_anim"), 0);
+}
