@@ -80,6 +80,8 @@ int CLevel_13_MG05::OnActionEvent(const wchar_t* event, int phase) {
         const int n = (name[6] - L'0') * 10 + (name[7] - L'0');
         if (n >= 1 && n <= kFigurines) PlaceFromInventory(kSetStands[n - 1]);
     } else if (kvrcore::EqualsNoCase(name, L"a_start_anim")) {
+        // The press that set the last figurine (and so started the game) must not also take it up.
+        startPressGone = 1;
         active = 1;
         SaveObjectInt(L"Back_13_minigame", 1);
         CheckFigurines();
@@ -153,10 +155,12 @@ void CLevel_13_MG05::PutDown(int stand) {
 
 void CLevel_13_MG05::UpdateLevel(float dt, kvrgame::CMouseCursor* cursor) {
     const puzzle::Vec3f p = puzzle::CursorPoint(cursor);
+    const bool pressCounts = !startPressGone;
+    startPressGone = 0;
     for (int k = 0; active && k < kFigurines; ++k) {
         if (!puzzle::Hit(stands[k].triangle, p)) continue;
         if (heldFigurine == 0 && cursor) cursor->SetCursor(3, 0);
-        if (!puzzle::IsButton(m_core, 0, 1)) continue;
+        if (!pressCounts || !puzzle::IsButton(m_core, 0, 1)) continue;
         if (heldFigurine == 0) {
             puzzle::PlaySound(m_core, L"Vytyagivaem_figurku");
             TakeFromStand(k);

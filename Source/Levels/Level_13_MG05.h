@@ -49,6 +49,8 @@ public:
     // The stand the carried figurine came from; -1 none.
     int originStand = -1;
     int positionsTaken = 0;
+    // Set by the start event: the press of that frame is not the player's first move.
+    int startPressGone = 0;
     SFigurine figurines[kFigurines];
     SStand stands[kFigurines];
 
