@@ -74,10 +74,14 @@ int CLevel_13_MG05::OnActionEvent(const wchar_t* event, int phase) {
             stands[k].figurine = f;
             SetObjectVisible(figurines[f - 1].standing.c_str(), 1, L"", 1);
         }
+        // The saved flag stays 1 after the win: a board already solved is done, or a swap there would win again.
+        if (active && IsSolved()) active = 0;
     } else if (name.size() == 8 && kvrcore::EqualsNoCase(name.substr(0, 6), L"a_set_")) {
         const int n = (name[6] - L'0') * 10 + (name[7] - L'0');
         if (n >= 1 && n <= kFigurines) PlaceFromInventory(kSetStands[n - 1]);
     } else if (kvrcore::EqualsNoCase(name, L"a_start_anim")) {
+        // The press that set the last figurine (and so started the game) must not also take it up.
+        startPressGone = 1;
         active = 1;
         SaveObjectInt(L"Back_13_minigame", 1);
         CheckFigurines();
@@ -108,9 +112,14 @@ void CLevel_13_MG05::RemoveInventoryFigurine(int figurine) {
     CBaseLevel::FireEvent((L"a_delpredmet_" + Item(figurine)).c_str(), 0, nullptr, -1);
 }
 
-int CLevel_13_MG05::CheckFigurines() {
+bool CLevel_13_MG05::IsSolved() const {
     for (int k = 0; k < kTestedStands; ++k)
-        if (stands[k].figurine != k + 1) return 0;
+        if (stands[k].figurine != k + 1) return false;
+    return true;
+}
+
+int CLevel_13_MG05::CheckFigurines() {
+    if (!IsSolved()) return 0;
     active = 0;
     CBaseLevel::FireEvent(L"a_end_anim", 0, nullptr, -1);
     return 1;
@@ -146,10 +155,12 @@ void CLevel_13_MG05::PutDown(int stand) {
 
 void CLevel_13_MG05::UpdateLevel(float dt, kvrgame::CMouseCursor* cursor) {
     const puzzle::Vec3f p = puzzle::CursorPoint(cursor);
+    const bool pressCounts = !startPressGone;
+    startPressGone = 0;
     for (int k = 0; active && k < kFigurines; ++k) {
         if (!puzzle::Hit(stands[k].triangle, p)) continue;
         if (heldFigurine == 0 && cursor) cursor->SetCursor(3, 0);
-        if (!puzzle::IsButton(m_core, 0, 1)) continue;
+        if (!pressCounts || !puzzle::IsButton(m_core, 0, 1)) continue;
         if (heldFigurine == 0) {
             puzzle::PlaySound(m_core, L"Vytyagivaem_figurku");
             TakeFromStand(k);

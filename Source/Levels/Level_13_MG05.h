@@ -38,6 +38,8 @@ public:
     void RemoveInventoryFigurine(int figurine);
     // Stands 0-4 hold figurines 1-5: inactive, "a_end_anim", 1.
     int CheckFigurines();
+    // Stands 0-4 hold figurines 1-5.
+    bool IsSolved() const;
 
     // ---- board (read by the tests)
     kvrgame::CBaseGeometryObject* heldCursorObject = nullptr;
@@ -47,6 +49,8 @@ public:
     // The stand the carried figurine came from; -1 none.
     int originStand = -1;
     int positionsTaken = 0;
+    // Set by the start event: the press of that frame is not the player's first move.
+    int startPressGone = 0;
     SFigurine figurines[kFigurines];
     SStand stands[kFigurines];
 

@@ -169,6 +169,11 @@ protected:
             if (!script.Frame()) window->PostClose();
         };
     }
+    // Launch with frames of 1/30 s.
+    void LaunchAt30(const wchar_t* resumeStep) {
+        Launch(resumeStep);
+        if (app) app->SetFrameClock([t = 0.0]() mutable { return t += 1.0 / 30.0; });
+    }
     // Runs the program until the script ends, then closes it as a player would (the progress is saved).
     void Run() {
         guard = 0;
@@ -226,6 +231,13 @@ protected:
             input->InjectMouseButton(0, true, x, y);
             input->InjectMouseButton(0, false, x, y);
         });
+    }
+    // As ClickAt, with the button pressed in one frame and released in the next (as a hand does).
+    void PressAt(const std::string& what, int x, int y) {
+        script.Do("move to " + what, [this, x, y] { input->InjectMouseMove(x, y); });
+        script.Wait(2);
+        script.Do("press " + what, [this, x, y] { input->InjectMouseButton(0, true, x, y); });
+        script.Do("release " + what, [this, x, y] { input->InjectMouseButton(0, false, x, y); });
     }
     void PressKey(const std::string& what, int dik) {
         script.Do(what, [this, dik] { Key(input, dik); });

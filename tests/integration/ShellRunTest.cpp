@@ -122,7 +122,7 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     EXPECT_NE(ini.find("SoundVolume=1.000000"), std::string::npos) << ini;
     EXPECT_NE(ini.find("RefreshRate="), std::string::npos) << ini;
     // One step time per loading step taken: the start, the sounds after the first, sounds and emitters, the
-    // seven story loaders that take a step, the seventeen items of the sample, two per sample scene and region
+    // seven story loaders that take a step, the twenty-three items of the sample, two per sample scene and region
     // (its logic file, then the list) and one per interface object loaded.
     auto count = [](const char* file, const char* tag) {
         std::ifstream table(file);
@@ -138,7 +138,7 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     ASSERT_GE(scenes, 4u);
     ASSERT_GE(regions, 2u);
     EXPECT_EQ(dir.Read(User("progressInfo")).size(),
-              4u * (1 + (sounds - 1) + 2 + 7 + 17 + 2 * (scenes + regions) + 1 + 10));
+              4u * (1 + (sounds - 1) + 2 + 7 + 23 + 2 * (scenes + regions) + 1 + 10));
 }
 
 // The same start-up step by step, to look at what the loading screen draws in the real window.

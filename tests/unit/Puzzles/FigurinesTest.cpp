@@ -193,3 +193,31 @@ TEST_F(Figurines, RightClickPutsTheCarriedFigurineBack) {
     EXPECT_EQ(level.heldFigurine, 0);
     EXPECT_EQ(Board(), (std::array<int, 6>{2, 1, 0, 5, 4, 6}));
 }
+
+TEST_F(Figurines, ASolvedBoardAtEntryStaysDone) {
+    // The win leaves the saved flag at 1: entering again must not let a swap and its way back win again.
+    Start({1, 2, 3, 4, 5, 6}, 1);
+    EXPECT_EQ(level.active, 0);
+    ClickStand(0);
+    ClickStand(1);
+    ClickStand(1);
+    ClickStand(0);
+    EXPECT_EQ(level.heldFigurine, 0);
+    EXPECT_EQ(Board(), (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(level.Count(L"a_end_anim"), 0);
+}
+
+TEST_F(Figurines, ThePressThatStartsTheGameTakesNothing) {
+    // The last figurine set from the panel fires the start in the frame of its press, before the stands look.
+    Start({2, 1, 0, 5, 4, 6}, 0);
+    Point(StandX(0), 0);
+    Input()->InjectMouseButton(0, true, 0, 0);
+    Input()->Update();
+    level.FireEvent(L"a_start_anim", 0, nullptr, -1);
+    level.UpdateLevel(kDt, Cursor());
+    Frame(level, 0, false);
+    EXPECT_EQ(level.active, 1);
+    EXPECT_EQ(level.heldFigurine, 0);
+    ClickStand(0);
+    EXPECT_EQ(level.heldFigurine, 2) << "the next press takes";
+}
