@@ -48,7 +48,7 @@ constexpr double kStartupBudgetS = 5.0;
 constexpr int kWarmFrames = 30;
 constexpr int kMeasuredFrames = 240;
 // Frames a scene may take to come on screen after its command.
-constexpr int kEnterLimit = 3000;
+constexpr int kEnterLimit = 600;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -246,7 +246,9 @@ void BM_SceneFrame(benchmark::State& state, const std::wstring& file) {
         state.SkipWithError("the program did not start");
         return;
     }
-    if (!p.EnterScene(file)) {
+    // A scene that keeps the player (a hidden-object scene until its list is done) is left by a restart.
+    if (!p.EnterScene(file) && (p.Start() < 0 || !p.EnterScene(file))) {
+        p.Stop(); // the next scene starts from a fresh program
         state.SkipWithError("the scene did not come on screen");
         return;
     }
