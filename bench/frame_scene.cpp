@@ -47,8 +47,10 @@ constexpr double kStartupBudgetS = 5.0;
 // Frames after a scene is on screen before the measured ones (its first frames load and start sounds).
 constexpr int kWarmFrames = 30;
 constexpr int kMeasuredFrames = 240;
-// Frames a scene may take to come on screen after its command.
-constexpr int kEnterLimit = 600;
+// Frames the start-up may take to the main menu (its logos and loading screen included), and a scene to come
+// on screen after its command.
+constexpr int kStartLimit = 3000;
+constexpr int kEnterLimit = 1200;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -75,7 +77,7 @@ public:
         if (!m_app->Init(L"game.ini") || !m_app->InitGame()) return -1.0;
         g_startup = 0;
         if (!m_app->GetGame()->Start()) return -1.0;
-        for (int i = 0; i < kEnterLimit; ++i) {
+        for (int i = 0; i < kStartLimit; ++i) {
             const bool menu = g_screen == SCREEN_MAIN_MENU; // this frame draws it
             if (!Frame()) return -1.0;
             if (menu) return std::chrono::duration<double>(Clock::now() - t0).count();
@@ -246,7 +248,7 @@ void BM_SceneFrame(benchmark::State& state, const std::wstring& file) {
         state.SkipWithError("the program did not start");
         return;
     }
-    // A scene that keeps the player (a hidden-object scene until its list is done) is left by a restart.
+    // When the command does not bring the scene from the one on screen, a fresh program tries once more.
     if (!p.EnterScene(file) && (p.Start() < 0 || !p.EnterScene(file))) {
         p.Stop(); // the next scene starts from a fresh program
         state.SkipWithError("the scene did not come on screen");
