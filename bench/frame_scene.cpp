@@ -47,10 +47,11 @@ constexpr double kStartupBudgetS = 5.0;
 // Frames after a scene is on screen before the measured ones (its first frames load and start sounds).
 constexpr int kWarmFrames = 30;
 constexpr int kMeasuredFrames = 240;
-// Frames the start-up may take to the main menu (its logos and loading screen included), and a scene to come
-// on screen after its command.
-constexpr int kStartLimit = 3000;
-constexpr int kEnterLimit = 1200;
+// How long the start-up may take to the main menu (its logos and loading screen included), and a scene to
+// come on screen after its command, in real time: parts of the loading run beside the frames, so that a
+// loaded machine takes more frames for them.
+constexpr std::chrono::seconds kStartLimit{300};
+constexpr std::chrono::seconds kEnterLimit{120};
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -63,7 +64,8 @@ public:
     // negative value on failure.
     double Start() {
         Stop();
-        if (!PrepareUserFolder()) return -1.0;
+        // A run may leave another working folder behind.
+        if (::chdir(KVR_GAMEDATA_DIR) != 0 || !PrepareUserFolder()) return -1.0;
         const Clock::time_point t0 = Clock::now();
         g_startup = 1;
         g_closePosted = 0;
@@ -77,7 +79,7 @@ public:
         if (!m_app->Init(L"game.ini") || !m_app->InitGame()) return -1.0;
         g_startup = 0;
         if (!m_app->GetGame()->Start()) return -1.0;
-        for (int i = 0; i < kStartLimit; ++i) {
+        while (Clock::now() - t0 < kStartLimit) {
             const bool menu = g_screen == SCREEN_MAIN_MENU; // this frame draws it
             if (!Frame()) return -1.0;
             if (menu) return std::chrono::duration<double>(Clock::now() - t0).count();
@@ -162,7 +164,7 @@ private:
         return l && l->mode == LOGIC_MODE_EPISODE ? l->episode : nullptr;
     }
     template <class F> bool Until(F done) {
-        for (int i = 0; i < kEnterLimit; ++i) {
+        for (const Clock::time_point t0 = Clock::now(); Clock::now() - t0 < kEnterLimit;) {
             if (done()) return true;
             if (!Frame()) return false;
         }
