@@ -93,7 +93,7 @@ public:
         g_profile.resumeStep = L"Step_002";
         g_profile.logicSave = SLogicSaveInfo();
         g_nextScreen = SCREEN_GAME;
-        return Until([this] { return Episode() && Episode()->GetState() == CBaseEpisod::STATE_SCENE; });
+        return Until([] { return Episode() && Episode()->GetState() == CBaseEpisod::STATE_SCENE; });
     }
 
     // The scene of that file on screen, by the console's commands (the episode holding it first, when that
@@ -108,7 +108,7 @@ public:
         if (episode.empty()) return false;
         if (logic->currentEpisodeName != episode) {
             logic->ExecuteCommand(L"episod " + episode, true);
-            if (!Until([this, &episode] {
+            if (!Until([&episode] {
                     return Logic()->currentEpisodeName == episode && Episode() &&
                            Episode()->GetState() == CBaseEpisod::STATE_SCENE;
                 }))
