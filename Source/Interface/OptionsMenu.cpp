@@ -138,9 +138,9 @@ int COptionsMenu::Close(int fromEsc) {
     m_motion.Close(*this);
     wchar_t path[CGame::kIniPathUnits];
     CGame::GetIniPath(path);
-    CGame::WriteIniFloat(path, L"Game", L"SoundVolume", g_soundVolume);
-    CGame::WriteIniFloat(path, L"Game", L"MusikVolume", g_musicVolume);
-    CGame::WriteIniFloat(path, L"Game", L"EffectVolume", g_effectVolume);
+    CGame::WriteIniValues(path, {{L"Game", L"SoundVolume", CGame::IniFloatText(g_soundVolume)},
+                                 {L"Game", L"MusikVolume", CGame::IniFloatText(g_musicVolume)},
+                                 {L"Game", L"EffectVolume", CGame::IniFloatText(g_effectVolume)}});
     return 1;
 }
 

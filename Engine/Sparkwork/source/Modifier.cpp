@@ -19,8 +19,8 @@ void CModifier::CloneBaseSettings(CModifier* target) {
     target->m_type = m_type;
 }
 
-bool CModifier::Acts(const CParticle* particle) const {
-    return m_enabled && particle && particle->alive;
+void CModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    for (size_t i = 0; i < n; ++i) Process(dt, particles[i]);
 }
 
 } // namespace Sparkwork

@@ -372,27 +372,45 @@ long CEmitterCore::Update(float dt) {
     const size_t count = live.size();
     const int maxQuads = static_cast<int>(std::min(count, static_cast<size_t>(quadRoom)));
     const SQuadTarget target = maxQuads > 0 ? BeginQuads(maxQuads) : ArrayTarget();
+    // With modifiers the particles go in batches small enough to stay in the cache: first the ones whose
+    // life ends leave, then each modifier takes the whole batch with one call, then each particle moves and
+    // writes its quad. A particle's steps keep their order, and no step reads another particle, so the
+    // results are those of one particle at a time. Without modifiers a batch is one particle (one pass).
+    constexpr size_t kBatch = 64;
+    const size_t batchSize = modifierCount > 0 ? kBatch : 1;
+    CParticle* batch[kBatch];
     size_t kept = 0;
-    for (size_t i = 0; i < count; ++i) {
-        CParticle* p = live[i];
-        // The particles are separate objects: ask for the next ones while this one is worked on.
-        if (i + 4 < count) __builtin_prefetch(live[i + 4]);
-        if (p->alive) {
-            if (p->lifeTime <= p->age + dt) {
-                p->alive = false;
-                if (m_listeners[1]) m_listeners[1]->OnParticle(p);
-                m_pool->PushFreeParticle(p);
-                --m_liveCount;
-                continue; // erased; the particles behind it keep their order
+    for (size_t i = 0; i < count;) {
+        size_t n = 0;
+        for (; i < count && n < batchSize; ++i) {
+            CParticle* p = live[i];
+            // The particles are separate objects: ask for the next ones while this one is worked on, whole,
+            // as the batch's later steps read all of them.
+            if (i + 4 < count) {
+                const char* next = reinterpret_cast<const char*>(live[i + 4]);
+                for (size_t b = 0; b < sizeof(CParticle); b += 64) __builtin_prefetch(next + b);
             }
-            for (int m = 0; m < modifierCount; ++m)
-                if (CModifier* modifier = modifiers[m]) modifier->Process(dt, p);
+            if (p->alive) {
+                if (p->lifeTime <= p->age + dt) {
+                    p->alive = false;
+                    if (m_listeners[1]) m_listeners[1]->OnParticle(p);
+                    m_pool->PushFreeParticle(p);
+                    --m_liveCount;
+                    continue; // erased; the particles behind it keep their order
+                }
+                batch[n++] = p;
+            }
+            live[kept++] = p;
+        }
+        for (int m = 0; m < modifierCount; ++m)
+            if (CModifier* modifier = modifiers[m]) modifier->ProcessBatch(dt, batch, n);
+        for (size_t k = 0; k < n; ++k) {
+            CParticle* p = batch[k];
             p->opacity *= m_alpha;
             p->opacityOverlay *= m_alpha;
             p->Update(dt, 0);
             if (quad < maxQuads) WriteQuad(target, *p, quad++);
         }
-        live[kept++] = p;
     }
     if (maxQuads > 0) EndQuads();
     live.resize(kept);

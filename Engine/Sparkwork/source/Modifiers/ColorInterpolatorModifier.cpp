@@ -30,6 +30,10 @@ void CColorInterpolatorModifier::Process(float /*dt*/, CParticle* particle) {
     p->color.blue = TwoSegment(p->age, p->lifeTime, P, InitialColor.blue, MiddleColor.blue, FinalColor.blue);
 }
 
+void CColorInterpolatorModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CColorInterpolatorModifier::Clone() {
     return CloneModifier(*this);
 }

@@ -25,6 +25,10 @@ void CColorMergeModifier::Process(float /*dt*/, CParticle* particle) {
     p->color.blue = p->color.blue * (1.0f - k) + MergeColor.blue * k;
 }
 
+void CColorMergeModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CColorMergeModifier::Clone() {
     return CloneModifier(*this);
 }

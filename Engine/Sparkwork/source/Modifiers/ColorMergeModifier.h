@@ -14,6 +14,7 @@ public:
 
     void LoadContent(TiXmlElement* element) override;
     void Process(float dt, CParticle* particle) override;
+    void ProcessBatch(float dt, CParticle* const* particles, size_t n) override;
     CModifier* Clone() override;
 
     CColorFloat3 MergeColor{1.0f, 1.0f, 1.0f};

@@ -26,6 +26,10 @@ void CColorModifier::Process(float /*dt*/, CParticle* particle) {
     p->color.blue = InitialColor.blue + (UltimateColor.blue - InitialColor.blue) * f;
 }
 
+void CColorModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CColorModifier::Clone() {
     return CloneModifier(*this);
 }

@@ -28,6 +28,10 @@ void CColorSplineModifier::Process(float /*dt*/, CParticle* p) {
     p->color.blue = EvaluateCurve(SplinesColor[2], x, 0.0f);
 }
 
+void CColorSplineModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CColorSplineModifier::Clone() {
     return CloneModifier(*this);
 }

@@ -24,6 +24,10 @@ void CDampingModifier::Process(float dt, CParticle* particle) {
     p->velocity.z += k * p->acceleration.z;
 }
 
+void CDampingModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CDampingModifier::Clone() {
     return CloneModifier(*this);
 }

@@ -24,6 +24,10 @@ void CLinearGravityModifier::Process(float dt, CParticle* particle) {
     p->velocity.z += Gravity.z * dt;
 }
 
+void CLinearGravityModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CLinearGravityModifier::Clone() {
     return CloneModifier(*this);
 }

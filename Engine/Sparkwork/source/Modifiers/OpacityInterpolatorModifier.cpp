@@ -35,6 +35,10 @@ void COpacityInterpolatorModifier::Process(float /*dt*/, CParticle* particle) {
                                        MiddleOpacityOverlay, FinalOpacityOverlay);
 }
 
+void COpacityInterpolatorModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* COpacityInterpolatorModifier::Clone() {
     return CloneModifier(*this);
 }

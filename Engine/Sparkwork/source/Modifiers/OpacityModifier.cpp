@@ -33,6 +33,10 @@ void COpacityModifier::Process(float /*dt*/, CParticle* particle) {
         p->opacityOverlay = InitialOpacityOverlay + (UltimateOpacityOverlay - InitialOpacityOverlay) * f;
 }
 
+void COpacityModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* COpacityModifier::Clone() {
     return CloneModifier(*this);
 }

@@ -35,6 +35,10 @@ void COpacityOscillatorModifier::Process(float /*dt*/, CParticle* particle) {
         p->opacityOverlay = Oscillate(p->age, FrequencyOverlay, MinimumOpacityOverlay, MaximumOpacityOverlay);
 }
 
+void COpacityOscillatorModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* COpacityOscillatorModifier::Clone() {
     return CloneModifier(*this);
 }

@@ -30,6 +30,10 @@ void COpacitySplineModifier::Process(float /*dt*/, CParticle* p) {
         p->opacityOverlay = EvaluateCurve(SplineOpacityOverlay.front(), x, 0.0f);
 }
 
+void COpacitySplineModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* COpacitySplineModifier::Clone() {
     auto* copy = new COpacitySplineModifier(*this);
     copy->SplineOpacity = FirstCurveOnly(SplineOpacity);

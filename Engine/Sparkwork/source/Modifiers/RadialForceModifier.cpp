@@ -31,6 +31,10 @@ void CRadialForceModifier::Process(float dt, CParticle* particle) {
     }
 }
 
+void CRadialForceModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CRadialForceModifier::Clone() {
     return CloneModifier(*this);
 }

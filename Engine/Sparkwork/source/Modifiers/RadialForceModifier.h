@@ -14,6 +14,7 @@ public:
 
     void LoadContent(TiXmlElement* element) override;
     void Process(float dt, CParticle* particle) override;
+    void ProcessBatch(float dt, CParticle* const* particles, size_t n) override;
     CModifier* Clone() override;
 
     kvrmath::Vec3<float> Position{10.0f, 0.0f, 10.0f};

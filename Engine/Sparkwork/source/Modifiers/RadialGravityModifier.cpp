@@ -36,6 +36,10 @@ void CRadialGravityModifier::Process(float dt, CParticle* particle) {
     }
 }
 
+void CRadialGravityModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CRadialGravityModifier::Clone() {
     return CloneModifier(*this);
 }

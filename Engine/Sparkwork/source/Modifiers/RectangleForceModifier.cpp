@@ -31,6 +31,10 @@ void CRectangleForceModifier::Process(float dt, CParticle* particle) {
     }
 }
 
+void CRectangleForceModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CRectangleForceModifier::Clone() {
     return CloneModifier(*this);
 }

@@ -23,6 +23,10 @@ void CRotationModifier::Process(float dt, CParticle* particle) {
     p->angle = p->angle + step;
 }
 
+void CRotationModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CRotationModifier::Clone() {
     return CloneModifier(*this);
 }

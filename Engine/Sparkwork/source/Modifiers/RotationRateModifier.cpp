@@ -24,6 +24,10 @@ void CRotationRateModifier::Process(float /*dt*/, CParticle* particle) {
     p->angle = InitialRate + (FinalRate - InitialRate) * f;
 }
 
+void CRotationRateModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CRotationRateModifier::Clone() {
     return CloneModifier(*this);
 }

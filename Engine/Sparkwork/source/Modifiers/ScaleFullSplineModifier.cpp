@@ -27,6 +27,10 @@ void CScaleFullSplineModifier::Process(float /*dt*/, CParticle* p) {
     p->scale.z = v;
 }
 
+void CScaleFullSplineModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CScaleFullSplineModifier::Clone() {
     auto* copy = new CScaleFullSplineModifier(*this);
     copy->ScaleFullSpline = FirstCurveOnly(ScaleFullSpline);

@@ -28,6 +28,10 @@ void CScaleInterpolatorModifier::Process(float /*dt*/, CParticle* particle) {
     p->scale.z = s;
 }
 
+void CScaleInterpolatorModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CScaleInterpolatorModifier::Clone() {
     return CloneModifier(*this);
 }

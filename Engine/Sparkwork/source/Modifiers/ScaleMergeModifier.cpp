@@ -27,6 +27,10 @@ void CScaleMergeModifier::Process(float /*dt*/, CParticle* particle) {
     p->scale.z = p->scale.z * (1.0f - k) + m;
 }
 
+void CScaleMergeModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CScaleMergeModifier::Clone() {
     return CloneModifier(*this);
 }

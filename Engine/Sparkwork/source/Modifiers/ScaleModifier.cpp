@@ -26,6 +26,10 @@ void CScaleModifier::Process(float /*dt*/, CParticle* particle) {
     p->scale.z = p->releaseScale.z * factor;
 }
 
+void CScaleModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CScaleModifier::Clone() {
     return CloneModifier(*this);
 }

@@ -27,6 +27,10 @@ void CScaleOscillatorModifier::Process(float /*dt*/, CParticle* particle) {
     p->scale.z = s;
 }
 
+void CScaleOscillatorModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CScaleOscillatorModifier::Clone() {
     return CloneModifier(*this);
 }

@@ -13,6 +13,7 @@ public:
 
     void LoadContent(TiXmlElement* element) override;
     void Process(float dt, CParticle* particle) override;
+    void ProcessBatch(float dt, CParticle* const* particles, size_t n) override;
     CModifier* Clone() override;
 
     float Frequency = 5.0f;

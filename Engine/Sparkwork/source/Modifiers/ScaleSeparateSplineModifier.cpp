@@ -28,6 +28,10 @@ void CScaleSeparateSplineModifier::Process(float /*dt*/, CParticle* p) {
     p->scale.z = EvaluateCurve(SplinesSeparateScale[1], x, 1.0f);
 }
 
+void CScaleSeparateSplineModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CScaleSeparateSplineModifier::Clone() {
     return CloneModifier(*this);
 }

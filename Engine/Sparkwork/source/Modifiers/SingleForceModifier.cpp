@@ -30,6 +30,10 @@ void CSingleForceModifier::Process(float dt, CParticle* particle) {
     p->velocity.z += f * s;
 }
 
+void CSingleForceModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CSingleForceModifier::Clone() {
     return CloneModifier(*this);
 }

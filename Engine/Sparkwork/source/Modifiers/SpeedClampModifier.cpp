@@ -28,6 +28,10 @@ void CSpeedClampModifier::Process(float /*dt*/, CParticle* particle) {
     }
 }
 
+void CSpeedClampModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CSpeedClampModifier::Clone() {
     return CloneModifier(*this);
 }

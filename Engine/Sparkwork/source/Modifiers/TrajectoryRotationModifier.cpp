@@ -30,6 +30,10 @@ void CTrajectoryRotationModifier::Process(float /*dt*/, CParticle* particle) {
     p->angle = angle;
 }
 
+void CTrajectoryRotationModifier::ProcessBatch(float dt, CParticle* const* particles, size_t n) {
+    ProcessEach(*this, dt, particles, n);
+}
+
 CModifier* CTrajectoryRotationModifier::Clone() {
     return CloneModifier(*this);
 }
