@@ -43,6 +43,9 @@
 #include "Levels/Level_20_MG08.h"
 #include "Levels/Level_26_MG11.h"
 #include "Levels/Level_2_2_MG12.h"
+#include "Levels/Level_34_MG10.h"
+#include "Levels/Level_8_MG14.h"
+#include "Levels/Level_46_MG15.h"
 #include "Logic/BaseEpisod.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Regions/BaseRegion.h"
@@ -137,6 +140,9 @@ const SFactoryRow<CBaseLevel> kLevelRows[] = {
     {L"Back_20_MG8.xml", Make<CBaseLevel, CLevel_20_MG08>},
     {L"Back_26_MG11.xml", Make<CBaseLevel, CLevel_26_MG11>},
     {L"Back_2-2_MG12.xml", Make<CBaseLevel, CLevel_2_2_MG12>},
+    {L"Back_34_MG10.xml", Make<CBaseLevel, CLevel_34_MG10>},
+    {L"Back_8_MG14.xml", Make<CBaseLevel, CLevel_8_MG14>},
+    {L"Back_46_MG15.xml", Make<CBaseLevel, CLevel_46_MG15>},
 
     {nullptr, nullptr},
 };
