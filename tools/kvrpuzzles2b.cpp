@@ -100,6 +100,8 @@ void CoinFaces(SOut& o, std::ostringstream& gui, std::ostringstream& coins) {
     Quad(o.models, "S_Mebel", 512, 740, 1024, 56, 2, "FF3C2C20");
     Quad(o.models, "S_Mebel2", 512, 28, 1024, 56, 2, "FF3C2C20");
     Quad(o.models, "moneta_01", 4, 4, 4, 4, 1, "00000000");
+    // The scene picks nothing itself (the buttons do); the model tool wants one model per file.
+    Quad(o.triggers, "T_Back_46_MG15", 4, 4, 4, 4, 1, nullptr);
     for (int b = 0; b < 12; ++b) {
         const double theta = kPi / 2 - (b + 1) * kPi / 6;
         const double px = 512 + 4 + 189 * std::cos(theta), py = 384 - 52 - 189 * std::sin(theta);
