@@ -37,6 +37,7 @@ CLevel_46_MG15::~CLevel_46_MG15() {
 }
 
 void CLevel_46_MG15::LoadButtons(kvrgame::CGameCore* core, const wchar_t* path, kvrgame::CGUIButton* out[kButtons]) {
+    bool failed[kButtons] = {};
     for (int b = 0; b < kButtons; ++b) out[b] = nullptr;
     const std::wstring file = path ? path : L"";
     TiXmlDocument doc;
@@ -50,16 +51,13 @@ void CLevel_46_MG15::LoadButtons(kvrgame::CGameCore* core, const wchar_t* path, 
         const std::wstring name = kvrxml::AttrW(e, "Name");
         for (int b = 0; b < kButtons; ++b) {
             if (out[b] || !kvrcore::EqualsNoCase(name, kButtonNames[b])) continue;
-            auto* button = new (std::nothrow) kvrgame::CGUIButton(core);
-            if (button && button->Load(e, 3) >= 0) {
-                out[b] = button;
-            } else {
-                delete button;
-            }
+            out[b] = new (std::nothrow) kvrgame::CGUIButton(core);
+            // A button whose models do not load still picks by its rectangle: it stays, with the error.
+            if (out[b] && out[b]->Load(e, 3) < 0) failed[b] = true;
         }
     }
     for (int b = 0; b < kButtons; ++b)
-        if (!out[b]) {
+        if (!out[b] || failed[b]) {
             const std::wstring what = std::wstring(L"Button ") + kButtonNames[b];
             KVR_LOG_ERROR(L"Load %s from %s", what.c_str(), file.c_str());
         }

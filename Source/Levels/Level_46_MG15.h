@@ -56,7 +56,7 @@ public:
     void UpdateLevel(float dt, kvrgame::CMouseCursor* cursor) override;
 
     // Reads the three buttons from the GUI file: "Load %s" when the file or its "GUI" element is missing,
-    // "Load %s from %s" for a button that is missing or does not load (that slot stays null).
+    // "Load %s from %s" for a button that is missing (that slot stays null) or does not load.
     static void LoadButtons(kvrgame::CGameCore* core, const wchar_t* path, kvrgame::CGUIButton* out[kButtons]);
     // Where place b stands with the circle at angle.
     static Vec3f PlacePosition(int b, float angle);
