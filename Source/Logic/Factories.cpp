@@ -49,6 +49,9 @@
 #include "Levels/Level_11_MG13.h"
 #include "Levels/Level_2_MG01.h"
 #include "Levels/Level_33_MG09.h"
+#include "Levels/Level_34_MG10.h"
+#include "Levels/Level_8_MG14.h"
+#include "Levels/Level_46_MG15.h"
 #include "Logic/BaseEpisod.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Regions/BaseRegion.h"
@@ -149,6 +152,9 @@ const SFactoryRow<CBaseLevel> kLevelRows[] = {
     {L"Back_11_MG13.xml", Make<CBaseLevel, CLevel_11_MG13>},
     {L"Back_2_MG01.xml", Make<CBaseLevel, CLevel_2_MG01>},
     {L"Back_33_MG09.xml", Make<CBaseLevel, CLevel_33_MG09>},
+    {L"Back_34_MG10.xml", Make<CBaseLevel, CLevel_34_MG10>},
+    {L"Back_8_MG14.xml", Make<CBaseLevel, CLevel_8_MG14>},
+    {L"Back_46_MG15.xml", Make<CBaseLevel, CLevel_46_MG15>},
 
     {nullptr, nullptr},
 };

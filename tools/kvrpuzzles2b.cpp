@@ -1,0 +1,168 @@
+// kvrpuzzles2b: writes the model descriptions (kvrmodel text) of the sample light rays (Back_34_MG10), safe
+// dials (Back_8_MG14) and coin faces (Back_46_MG15) scenes, and the coin faces' frame animation files.
+//
+//   kvrpuzzles2b models-folder animation-folder
+//
+// For each scene it writes "<scene>.txt" (the models) and "<scene>_triggers.txt" (the pick triangles) into the
+// models folder; the coin faces also get "Back_46_MG15_GUI.txt" (button models) and "Back_46_MG15_coins.txt"
+// (coin frames). The animation folder gets "a_b46mg15_coin_1.xml" to "_12.xml". Quads are laid out in design
+// pixels (1024 x 768, y down; scene x = px - 512, z = 384 - py) at a drawing height.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+struct SOut {
+    std::ostringstream models, triggers;
+};
+
+// A quad of w x h pixels centred on window point (cx, cy) at height y, placed at its centre; no colour writes
+// a trigger.
+void Quad(std::ostringstream& out, const std::string& name, double cx, double cy, double w, double h, double y,
+          const char* color) {
+    char line[240];
+    std::snprintf(line, sizeof line, "model %s\n  place %.2f %.1f %.2f\n  quad %.1f %.1f %.1f %.1f 0\n", name.c_str(),
+                  cx - 512, y, 384 - cy, -w / 2, -h / 2, w / 2, h / 2);
+    out << line;
+    if (color) out << "  color " << color << "\n";
+}
+
+std::string Name(const char* format, int a) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, a);
+    return buf;
+}
+
+// Light rays: three angels (with their rays) on the centre, the hearts at their start places.
+void LightRays(SOut& o) {
+    const char* tint[3] = {"FFE06060", "FF60C060", "FF6080E0"};
+    const double limit[3] = {400, 210, 300};
+    // Heart records 0, 1, 2 carry the numbers 3, 1, 2; they start at polar angle -offset.
+    const int heart[3] = {3, 1, 2};
+    const double distance[3] = {250, 330, 160}, offset[3] = {-2.3, -2.2, -1.9};
+    Quad(o.models, "S_Back_34_MG10", 512, 384, 1024, 768, 0, "FF181828");
+    for (int i = 0; i < 3; ++i) {
+        const int n = i + 1;
+        Quad(o.models, Name("angel_%.2d", n), 512, 384, 24, 24, 20, tint[i]);
+        Quad(o.triggers, Name("T_angel_%.2d", n), 512, 384, 26, 26, 20, nullptr);
+        // The ray leaves the centre along local x, from 20 to its length limit.
+        char ray[200];
+        std::snprintf(ray, sizeof ray, "model %s\n  place 0 20 0\n  quad 20 -3 %.0f 3 0\n  color %s\n",
+                      Name("lych_%.2d", n).c_str(), limit[i], "C0FFF0A0");
+        o.models << ray;
+        const double a = -offset[i];
+        const double px = 512 + distance[i] * std::cos(a), py = 384 - distance[i] * std::sin(a);
+        Quad(o.models, Name("serdce_%.2d", heart[i]), px, py, 30, 30, 20, tint[(i + 1) % 3]);
+        Quad(o.triggers, Name("T_serdce_%.2d", heart[i]), px, py, 28, 28, 20, nullptr);
+    }
+}
+
+// Safe dials: three rings in a row with their digit windows above, the handle frames below.
+void SafeDials(SOut& o) {
+    Quad(o.models, "S_Back_8_MG14", 512, 384, 1024, 768, 0, "FF282018");
+    Quad(o.models, "shkala_2", 512, 384, 4, 4, 1, "00000000");
+    Quad(o.models, "S_mebel_1", 120, 384, 160, 500, 2, "FF3C2C20");
+    Quad(o.models, "S_mebel_2", 904, 384, 160, 500, 2, "FF3C2C20");
+    Quad(o.models, "S_statoskop", 512, 180, 60, 40, 30, "FFB0B0C0");
+    Quad(o.models, "A_volna_1_1", 512, 180, 90, 90, 31, "80A0C0FF");
+    Quad(o.models, "A_volna_2_1", 512, 180, 130, 130, 31, "60A0C0FF");
+    for (int d = 0; d < 3; ++d) {
+        const int n = d + 1;
+        const double cx = 312 + 200 * d, cy = 384;
+        Quad(o.models, Name("cufru_%i", n), cx, cy - 100, 40, 40, 10, "FFE0E0D0");
+        // The ring with a notch, so that its turn shows.
+        char ring[260];
+        std::snprintf(ring, sizeof ring,
+                      "model %s\n  place %.1f 12 %.1f\n  quad -60 -60 60 60 0\n  color FF806040\n"
+                      "  quad -6 40 6 60 1\n  color FFFFE080\n",
+                      Name("koleco_%i", n).c_str(), cx - 512, 384 - cy);
+        o.models << ring;
+        Quad(o.models, Name("blik_%i", n), cx - 30, cy - 30, 16, 16, 14, "80FFFFFF");
+        Quad(o.triggers, Name("T_koleco_%i", n), cx, cy, 120, 120, 12, nullptr);
+    }
+    for (int k = 1; k <= 6; ++k) {
+        char frame[200];
+        std::snprintf(frame, sizeof frame, "model %s\n  place 0 20 -220\n  rotate_y %d\n  quad -70 -8 70 8 0\n"
+                      "  color FFC0A060\n", Name("A_rychka_%i", k).c_str(), 15 * (6 - k));
+        o.models << frame;
+    }
+}
+
+// Coin faces: twelve faces on the circle about (4, 52) at the places of angle 0, the two marks, furniture.
+void CoinFaces(SOut& o, std::ostringstream& gui, std::ostringstream& coins) {
+    Quad(o.models, "Back_46_MG15", 512, 384, 1024, 768, 0, "FF202018");
+    Quad(o.models, "S_Mebel", 512, 740, 1024, 56, 2, "FF3C2C20");
+    Quad(o.models, "S_Mebel2", 512, 28, 1024, 56, 2, "FF3C2C20");
+    Quad(o.models, "moneta_01", 4, 4, 4, 4, 1, "00000000");
+    // The scene picks nothing itself (the buttons do); the model tool wants one model per file.
+    Quad(o.triggers, "T_Back_46_MG15", 4, 4, 4, 4, 1, nullptr);
+    for (int b = 0; b < 12; ++b) {
+        const double theta = kPi / 2 - (b + 1) * kPi / 6;
+        const double px = 512 + 4 + 189 * std::cos(theta), py = 384 - 52 - 189 * std::sin(theta);
+        // Faces shade from dark to light in their home order.
+        char color[16];
+        const int v = 0x40 + 0x10 * b;
+        std::snprintf(color, sizeof color, "FF%02X%02X60", v, 0xE0 - 0x08 * b);
+        Quad(o.models, Name("S_FaceM%i", b + 1), px, py, 54, 54, 20, color);
+        for (int f = 0; f < 3; ++f)
+            Quad(coins, Name("Coin_%.2d", b + 1) + "_" + std::to_string(f), px, py, 54 - 14 * f, 54, 22, "FFE0C040");
+    }
+    gui << "model B46_Button\n  quad -40 -22 40 22 20\n  color FFC0C0C0\n";
+}
+
+std::string CoinAnimation(int n) {
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- Face " << n
+        << " turning into a coin (made by kvrpuzzles2b). -->\n<Animation>\n"
+        << "  <Frames FileName=\"Data\\Models\\Back_46_MG15_coins.KVRM\">\n";
+    for (int f = 0; f < 3; ++f) out << "    <Frame ModelName=\"" << Name("Coin_%.2d", n) << "_" << f << "\"/>\n";
+    out << "  </Frames>\n</Animation>\n";
+    return out.str();
+}
+
+bool Write(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kvrpuzzles2b models-folder animation-folder\n");
+        return 2;
+    }
+    const std::string dir = argv[1], animDir = argv[2];
+    bool ok = true;
+    SOut rays, safe, faces;
+    std::ostringstream gui, coins;
+    LightRays(rays);
+    SafeDials(safe);
+    CoinFaces(faces, gui, coins);
+    const struct {
+        const char* scene;
+        SOut* out;
+    } scenes[] = {{"Back_34_MG10", &rays}, {"Back_8_MG14", &safe}, {"Back_46_MG15", &faces}};
+    for (const auto& s : scenes) {
+        ok = ok && Write(dir + "/" + s.scene + ".txt", "# Models of " + std::string(s.scene) + " (made by kvrpuzzles2b).\n" +
+                                                           s.out->models.str());
+        ok = ok && Write(dir + "/" + s.scene + "_triggers.txt",
+                         "# Pick triangles of " + std::string(s.scene) + " (made by kvrpuzzles2b).\n" +
+                             s.out->triggers.str());
+    }
+    ok = ok && Write(dir + "/Back_46_MG15_GUI.txt", "# Button models of Back_46_MG15_GUI.xml.\n" + gui.str());
+    ok = ok && Write(dir + "/Back_46_MG15_coins.txt", "# Coin frames of the coin faces.\n" + coins.str());
+    for (int n = 1; n <= 12 && ok; ++n) ok = Write(animDir + "/" + Name("a_b46mg15_coin_%i.xml", n), CoinAnimation(n));
+    if (!ok) {
+        std::fprintf(stderr, "kvrpuzzles2b: cannot write into %s or %s\n", dir.c_str(), animDir.c_str());
+        return 1;
+    }
+    return 0;
+}
