@@ -47,7 +47,7 @@ case "${1:-}" in
 run)
     install_missing
     build default
-    cmake --build --preset default --target sample_data
+    cmake --build --preset default --target sample_data_all
     cd build/default/gamedata
     exec ../Quorvane_Duskmere
     ;;

@@ -6,6 +6,7 @@
 #include "KVRGame/GameCore.h"
 #include "KVRGame/ScriptFunctions.h"
 #include "Profiles/PlayerProfile.h"
+#include "Profiles/ProfileFileName.h"
 #include "Profiles/ProfileManager.h"
 
 namespace {
@@ -76,7 +77,9 @@ void UserNBCOk() {
     if (menu && !CUserNameMenu::IsNameGiven(name)) return; // "BOk" stays disabled for such a name
     if (CUserNameMenu::IsNameGiven(name)) {
         g_profile = CPlayerProfile();
-        g_profile.name = name;
+        // The player is named as its file gives the name back, so the list, "game.ini" and the next start
+        // all see the same name.
+        g_profile.name = profilefile::StoredName(name);
         g_profile.ResetForNewGame();
         if (g_profileManager) g_profileManager->SaveUser(g_profile);
         WritePlayerNameIni();

@@ -2,7 +2,11 @@
 // its start does to the profile (a replay does nothing to it).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Cutscenes/RolikFinal.h"
+#include "Platform/Platform.h"
+#include "Profiles/ProfileManager.h"
 #include "CutsceneEnv.h"
 #include "KVRGame/StaticObject3D.h"
 #include "KVRGame/VideoObject3D.h"
@@ -163,6 +167,56 @@ TEST_F(RolikFinal, TitlesFollowTheTimeline) {
     EXPECT_EQ(At(px, 512, 264) & 0xFFFFFF, 0xFFFF00u) << "the logo";
     EXPECT_EQ(At(px, 512, 480) & 0xFFFFFF, 0xFFFFFFu) << "the end title";
     EXPECT_EQ(At(px, 512, 576) & 0xFFFFFF, 0xFFFFFFu) << "the click line";
+}
+
+// One player reaches the end twice (the main story, then the bonus chapter) while another has a game under
+// way: the saved files after a restart hold the other player's game as it was, and the finisher's unlocks.
+TEST_F(RolikFinal, FinishingTwiceLeavesTheOtherPlayersGameAlone) {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "finaltwice_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    const std::wstring base = kvrplatform::WidePath(tmpl);
+    CPlayerProfile other;
+    other.name = L"Bo";
+    other.resumeStep = L"Step_003";
+    other.playMode = 1;
+    other.inventory = {{L"Key", 1}, {L"Coin", 3}};
+    other.diaryPages = {L"p001", L"p002"};
+    {
+        CProfileManager manager;
+        manager.SetBaseFolder(base);
+        manager.Load();
+        manager.SaveUser(other);
+        g_profile = CPlayerProfile();
+        g_profile.name = L"Anna";
+        g_profile.resumeStep = L"Step_005";
+        g_profile.playMode = 1;
+        for (const wchar_t* end : {L"Step_005", L"Step_008"}) {
+            g_profile.resumeStep = end;
+            g_profile.inventory = {{L"Lamp", 1}};
+            auto rolik = Make();
+            rolik->Start();
+            manager.SaveUser(g_profile);
+            EXPECT_TRUE(g_profile.resumeStep.empty()) << "the finisher's game is over";
+        }
+    }
+    CProfileManager restarted;
+    restarted.SetBaseFolder(base);
+    restarted.Load();
+    ASSERT_EQ(restarted.GetCount(), 2);
+    CPlayerProfile read;
+    ASSERT_GE(restarted.FindUser(L"Bo", read), 0);
+    EXPECT_EQ(read.resumeStep, other.resumeStep);
+    EXPECT_EQ(read.playMode, other.playMode);
+    EXPECT_EQ(read.inventory, other.inventory);
+    EXPECT_EQ(read.diaryPages, other.diaryPages);
+    EXPECT_EQ(read.storyCompletions, 0);
+    EXPECT_EQ(read.bonusUnlocked, 0);
+    ASSERT_GE(restarted.FindUser(L"Anna", read), 0);
+    EXPECT_EQ(read.storyCompletions, 2);
+    EXPECT_EQ(read.bonusUnlocked, 1);
+    EXPECT_TRUE(read.inventory.empty());
+    fs::remove_all(tmpl);
 }
 
 } // namespace

@@ -92,6 +92,35 @@ TEST_F(ProfileMenus, UsedNameLeadsToTheNoticeOnEveryEntryScreenAndKeepsTheSavedG
     EXPECT_EQ(read.ghostCount, 7);
 }
 
+// A typed name the profile file cannot hold whole: the new player is named as the file stores it, stays
+// the selected entry of the list, and a second name that only differs past what the file keeps is used.
+TEST_F(ProfileMenus, NewPlayerIsNamedAsItsFileStoresIt) {
+    const std::wstring smile(1, wchar_t(0x1F600));
+    std::wstring wide; // 259 characters of two UTF-16 units each
+    for (int i = 0; i < 259; ++i) wide += smile;
+    struct Case {
+        std::wstring typed, stored, clash;
+    };
+    const Case cases[] = {
+        {wide, wide.substr(0, 130), wide.substr(0, 130) + L"x"},
+        {std::wstring(L"Mo") + wchar_t(0xDC00), L"Mo\uFFFD", L"Mo\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.size());
+        EnterName(SCREEN_NAME_NEW, c.typed);
+        EXPECT_EQ(g_profile.name, c.stored);
+        std::vector<std::wstring> names;
+        g_profileManager->GetNames(names);
+        EXPECT_GE(FindCurrentPlayer(names), 0) << "the list finds the player just made";
+        EXPECT_NE(ReadIni().find("PlayerName=" + kvrcore::WideToUtf8(c.stored)), std::string::npos);
+
+        EnterName(SCREEN_NAME_NEW, c.clash);
+        EXPECT_EQ(g_nextScreen, SCREEN_NAME_EXISTS);
+    }
+    EXPECT_EQ(g_profileManager->GetCount(), 2);
+    EXPECT_EQ(FilesUnder(UsersFolder()).size(), 2u);
+}
+
 TEST_F(ProfileMenus, OkAndCancelFollowTheTypedTextAndTheScreen) {
     CUserNameMenu& menu = *GetUserNameMenu();
     kvrgame::CGUIBaseObject* ok = menu.GetChild(L"BOk");
