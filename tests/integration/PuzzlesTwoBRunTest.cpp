@@ -19,125 +19,16 @@
 #include "Levels/PuzzleKit.h"
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
-#include "SampleRun.h"
-#include "unit/Shell/ShellDoubles.h"
+#include "PuzzleRun.h"
 
 namespace {
 
 constexpr float kDt = 1.0f / 30.0f;
-constexpr int DIK_RETURN = 0x1C;
-constexpr int DIK_F1 = 0x3B;
 
-// The program's logic and game panel; doubles for the other interface objects. The main menu starts the game
-// once, at the first episode.
-class CPuzzleFactory : public CShellFactory {
-public:
-    CShellLogic* CreateLogic(kvrgame::CGameCore* core) override { return program.CreateLogic(core); }
-    CShellMenu* CreateMenu(EShellMenu which, kvrgame::CGameCore* core) override {
-        if (which == MENU_GAME_PANEL) return program.CreateMenu(which, core);
-        if (which != MENU_MAIN) return doubles.CreateMenu(which, core);
-        auto* main = new shelltest::CFakeMainMenu();
-        main->backgroundResult = 0;
-        main->onUpdate = [this] {
-            if (entered) return;
-            entered = true;
-            g_profile.playMode = 1;
-            g_profile.resumeStep = L"Step_002";
-            g_nextScreen = SCREEN_GAME;
-        };
-        return main;
-    }
-    bool entered = false;
-
-private:
-    CGameFactory program;
-    shelltest::CFakeFactory doubles;
-};
-
-class PuzzlesTwoBRun : public runtest::CSampleRun {
+class PuzzlesTwoBRun : public runtest::CPuzzleRun {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(CSampleRun::SetUp());
-        WritePlayer(Anna());
-        CGame::SetFactory(&factory);
-        ASSERT_NO_FATAL_FAILURE(Start(app));
-        app->SetFrameClock([t = 0.0]() mutable { return t += 1.0 / 30.0; });
-        ASSERT_TRUE(g_config.IsCheatOn());
-        input = app->GetCore()->GetInput();
-        ASSERT_EQ(app->GetGame()->Start(), 1);
-        // The start-up logos (clicks shorten them); then the main menu starts the game at the first episode.
-        for (int i = 0; !Episode() && i < 3000; ++i) {
-            if (g_screen == SCREEN_LOADING && i % 4 < 2) input->InjectMouseButton(0, i % 4 == 0, 10, 10);
-            Frame();
-        }
-        ASSERT_NE(Episode(), nullptr) << "the first episode runs";
-    }
-    void TearDown() override {
-        if (app) {
-            app->ReleaseGame();
-            app->Release();
-            app.reset();
-        }
-        CSampleRun::TearDown();
-    }
+    PuzzlesTwoBRun() : CPuzzleRun(kDt) {}
 
-    void Frame() {
-        input->Update();
-        app->Update(kDt);
-        app->Render(kDt);
-    }
-    bool RunUntil(const std::function<bool()>& done, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
-    }
-    void Frames(float seconds) {
-        for (float t = 0.0f; t < seconds; t += kDt) Frame();
-    }
-    static CBaseEpisod* Episode() {
-        auto* logic = dynamic_cast<CLogic*>(g_logic.get());
-        if (!logic || logic->mode != LOGIC_MODE_EPISODE || !logic->episode) return nullptr;
-        return logic->episode->GetState() == 1 ? logic->episode : nullptr;
-    }
-    static std::wstring SceneName() {
-        CBaseEpisod* e = Episode();
-        return e && e->currentBack ? e->currentBack->GetName() : L"";
-    }
-    // A console line, typed as the player types it.
-    void Type(const std::string& line) {
-        auto* logic = dynamic_cast<CLogic*>(g_logic.get());
-        input->InjectKey(DIK_F1, true);
-        input->InjectKey(DIK_F1, false);
-        Frame();
-        Frame();
-        input->InjectText(kvrcore::Utf8ToWide(line));
-        Frame();
-        Frame();
-        input->InjectKey(DIK_RETURN, true);
-        input->InjectKey(DIK_RETURN, false);
-        Frame();
-        if (logic->editBox && logic->editBox->GetVisible()) {
-            input->InjectKey(DIK_F1, true);
-            input->InjectKey(DIK_F1, false);
-            Frame();
-        }
-    }
-    // Enters a scene by its console key and waits until it is on screen.
-    template <class T> T* Enter(const std::string& key) {
-        Type(key);
-        T* scene = nullptr;
-        RunUntil(
-            [&] {
-                CBaseEpisod* e = Episode();
-                scene = e ? dynamic_cast<T*>(e->currentBack) : nullptr;
-                return scene != nullptr;
-            },
-            500);
-        Frames(0.2f);
-        return scene;
-    }
     // A click of a mouse button at a window point: the cursor moves there in one frame, presses in the next
     // and releases in the third.
     void Click(float x, float y, int button = 0) {
@@ -197,10 +88,6 @@ protected:
     bool BackAtTheStart() {
         return RunUntil([] { return SceneName() == L"Back_S1.xml"; }, 500);
     }
-
-    CPuzzleFactory factory;
-    std::unique_ptr<CGameApp> app;
-    kvrcore::CInputSystem* input = nullptr;
 };
 
 // ---- the light rays (window point of a scene point: (x + 512, 384 - z))
