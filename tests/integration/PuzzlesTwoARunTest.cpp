@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "KVRCore/Random.h"
 #include "KVRGame/MouseCursor.h"
 #include "Levels/Level_11_MG13.h"
 #include "Levels/Level_2_MG01.h"
@@ -157,6 +158,9 @@ TEST_F(PuzzlesTwoARun, SlidingStonesSolvedByClicksWinOnce) {
 
 TEST_F(PuzzlesTwoARun, OrreryPlanetsTurnedToZeroWinAndTheStartIsKept) {
     Begin();
+    // The start angles come from the program's generator: seeded here, they do not depend on how many draws
+    // the rest of the sample makes before (one planet may otherwise start aligned and be turned home early).
+    script.Do("seed the start angles", [] { kvrcore::GameRandom().SeedRand(7); });
     Enter(L"back_2_mg01", L"Back_2_MG01.xml");
     // The logic keeps its scenes for the whole run: the puzzle is still there while the scene is left.
     auto found = std::make_shared<CLevel_2_MG01*>(nullptr);

@@ -221,7 +221,9 @@ TEST_F(PuzzlesTwoBRun, DISABLED_CoinFacesSolvedByTheButtonsWithAndWithoutTheSave
 TEST_F(PuzzlesTwoBRun, CoinFacesSkippedFromThePanelSolveThemselvesOnce) {
     auto* coins = Enter<CLevel_46_MG15>("back_46_mg15");
     ASSERT_NE(coins, nullptr);
-    EXPECT_EQ(Skip(2.0f), 1);
+    // The click starts the period over; the faces then glide home and the win list's stop of the mini-game
+    // starts it over once more, in a later frame.
+    EXPECT_EQ(Skip(2.0f), 2);
     EXPECT_EQ(coins->solved, 1);
     for (const auto& f : coins->faces) EXPECT_TRUE(coins->IsFaceHome(f));
     EXPECT_TRUE(BackAtTheStart());
