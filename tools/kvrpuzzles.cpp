@@ -8,35 +8,20 @@
 // height.
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <sstream>
 #include <string>
 
+#include "PuzzleText.h"
+
 namespace {
 
+using puzzletext::Name;
+using puzzletext::Quad;
+using puzzletext::SOut;
+
 constexpr double kPi = std::numbers::pi;
-
-struct SOut {
-    std::ostringstream models, triggers;
-};
-
-// A quad of w x h pixels centred on window point (cx, cy) at height y, placed at its centre (so that the
-// object's position is where it is seen); no colour writes a trigger.
-void Quad(std::ostringstream& out, const std::string& name, double cx, double cy, double w, double h, double y,
-          const char* color) {
-    char line[240];
-    std::snprintf(line, sizeof line, "model %s\n  place %.1f %.1f %.1f\n  quad %.1f %.1f %.1f %.1f 0\n", name.c_str(),
-                  cx - 512, y, 384 - cy, -w / 2, -h / 2, w / 2, h / 2);
-    out << line;
-    if (color) out << "  color " << color << "\n";
-}
-
-std::string Name(const char* format, int a, int b = 0) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, a, b);
-    return buf;
-}
 
 // Coin rings: twenty coins on a shelf at the left, five rings of four places, a return area below.
 void CoinRings(SOut& o) {
@@ -138,34 +123,9 @@ void Casket(SOut& o) {
     }
 }
 
-bool Write(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kvrpuzzles output-folder\n");
-        return 2;
-    }
-    const std::string dir = argv[1];
-    struct {
-        const char* scene;
-        void (*make)(SOut&);
-    } const scenes[] = {{"Back_20_MG8", CoinRings}, {"Back_26_MG11", GearDiscs}, {"Back_2-2_MG12", Casket}};
-    for (const auto& s : scenes) {
-        SOut o;
-        o.models << "# Models of " << s.scene << " (made by kvrpuzzles).\n";
-        o.triggers << "# Pick triangles of " << s.scene << " (made by kvrpuzzles).\n";
-        s.make(o);
-        if (!Write(dir + "/" + s.scene + ".txt", o.models.str()) ||
-            !Write(dir + "/" + s.scene + "_triggers.txt", o.triggers.str())) {
-            std::fprintf(stderr, "kvrpuzzles: cannot write into %s\n", dir.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    const puzzletext::SScene scenes[] = {{"Back_20_MG8", CoinRings}, {"Back_26_MG11", GearDiscs}, {"Back_2-2_MG12", Casket}};
+    return puzzletext::WriteScenes(argc, argv, "kvrpuzzles", scenes, std::size(scenes));
 }

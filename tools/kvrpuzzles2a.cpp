@@ -8,24 +8,20 @@
 // are placed at that centre with their shape away from it.
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <sstream>
 #include <string>
 
+#include "PuzzleText.h"
+
 namespace {
 
+using puzzletext::Name;
+using puzzletext::Quad;
+using puzzletext::SOut;
+
 constexpr double kPi = std::numbers::pi;
-
-struct SOut {
-    std::ostringstream models, triggers;
-};
-
-std::string Name(const char* format, int a, int b = 0) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, a, b);
-    return buf;
-}
 
 // A model placed at window point (cx, cy) with a quad from local (x0, z0) to (x1, z1) at height y; no colour
 // writes a trigger.
@@ -36,12 +32,6 @@ void Shape(std::ostringstream& out, const std::string& name, double cx, double c
                   cx - 512, y, 384 - cy, x0, z0, x1, z1);
     out << line;
     if (color) out << "  color " << color << "\n";
-}
-
-// A w x h quad centred on window point (cx, cy).
-void Quad(std::ostringstream& out, const std::string& name, double cx, double cy, double w, double h, double y,
-          const char* color) {
-    Shape(out, name, cx, cy, -w / 2, -h / 2, w / 2, h / 2, y, color);
 }
 
 // A ring between radii r0 and r1 (a disc when r0 is 0) about window point (cx, cy), as 48 sectors.
@@ -155,34 +145,9 @@ void Rings(SOut& o) {
     Quad(o.triggers, "T_st_04", cx + 150, cy, 36, 36, 6, nullptr);
 }
 
-bool Write(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kvrpuzzles2a output-folder\n");
-        return 2;
-    }
-    const std::string dir = argv[1];
-    struct {
-        const char* scene;
-        void (*make)(SOut&);
-    } const scenes[] = {{"Back_11_MG13", SlidingStones}, {"Back_2_MG01", Orrery}, {"Back_33_MG09", Rings}};
-    for (const auto& s : scenes) {
-        SOut o;
-        o.models << "# Models of " << s.scene << " (made by kvrpuzzles2a).\n";
-        o.triggers << "# Pick triangles of " << s.scene << " (made by kvrpuzzles2a).\n";
-        s.make(o);
-        if (!Write(dir + "/" + s.scene + ".txt", o.models.str()) ||
-            !Write(dir + "/" + s.scene + "_triggers.txt", o.triggers.str())) {
-            std::fprintf(stderr, "kvrpuzzles2a: cannot write into %s\n", dir.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    const puzzletext::SScene scenes[] = {{"Back_11_MG13", SlidingStones}, {"Back_2_MG01", Orrery}, {"Back_33_MG09", Rings}};
+    return puzzletext::WriteScenes(argc, argv, "kvrpuzzles2a", scenes, std::size(scenes));
 }

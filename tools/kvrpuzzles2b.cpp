@@ -9,35 +9,25 @@
 // pixels (1024 x 768, y down; scene x = px - 512, z = 384 - py) at a drawing height.
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <numbers>
 #include <sstream>
 #include <string>
 
+#include "PuzzleText.h"
+
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using puzzletext::Name;
+using puzzletext::SOut;
+using puzzletext::Write;
 
-struct SOut {
-    std::ostringstream models, triggers;
-};
-
-// A quad of w x h pixels centred on window point (cx, cy) at height y, placed at its centre; no colour writes
-// a trigger.
+// Places keep two decimals here.
 void Quad(std::ostringstream& out, const std::string& name, double cx, double cy, double w, double h, double y,
           const char* color) {
-    char line[240];
-    std::snprintf(line, sizeof line, "model %s\n  place %.2f %.1f %.2f\n  quad %.1f %.1f %.1f %.1f 0\n", name.c_str(),
-                  cx - 512, y, 384 - cy, -w / 2, -h / 2, w / 2, h / 2);
-    out << line;
-    if (color) out << "  color " << color << "\n";
+    puzzletext::Quad(out, name, cx, cy, w, h, y, color, true);
 }
 
-std::string Name(const char* format, int a) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, a);
-    return buf;
-}
+constexpr double kPi = std::numbers::pi;
 
 // Light rays: three angels (with their rays) on the centre, the hearts at their start places.
 void LightRays(SOut& o) {
@@ -124,12 +114,6 @@ std::string CoinAnimation(int n) {
     for (int f = 0; f < 3; ++f) out << "    <Frame ModelName=\"" << Name("Coin_%.2d", n) << "_" << f << "\"/>\n";
     out << "  </Frames>\n</Animation>\n";
     return out.str();
-}
-
-bool Write(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
 }
 
 } // namespace

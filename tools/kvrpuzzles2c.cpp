@@ -7,39 +7,23 @@
 // jigsaw adds "<scene>_points.txt" (the snakes' paths) and the wiring "<scene>_GUI.txt" (its reset button).
 // Quads are laid out in design pixels (1024 x 768, y down; scene x = px - 512, z = 384 - py).
 #include <cstdio>
-#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
+#include "PuzzleText.h"
+
 namespace {
 
-struct SOut {
-    std::ostringstream models, triggers, extra;
-    std::string extraName;
-};
-
-// A quad of w x h pixels centred on window point (cx, cy) at height y, placed at its centre (so that the
-// object's position is where it is seen); no colour writes a trigger.
-void Quad(std::ostringstream& out, const std::string& name, double cx, double cy, double w, double h, double y,
-          const char* color) {
-    char line[240];
-    std::snprintf(line, sizeof line, "model %s\n  place %.1f %.1f %.1f\n  quad %.1f %.1f %.1f %.1f 0\n", name.c_str(),
-                  cx - 512, y, 384 - cy, -w / 2, -h / 2, w / 2, h / 2);
-    out << line;
-    if (color) out << "  color " << color << "\n";
-}
+using puzzletext::Name;
+using puzzletext::Quad;
+using puzzletext::SOut;
 
 // One more part of the last model: a quad in the model's own units at height y.
 void Part(std::ostringstream& out, double x0, double z0, double x1, double z1, double y, const char* color) {
     char line[160];
     std::snprintf(line, sizeof line, "  quad %.1f %.1f %.1f %.1f %.1f\n  color %s\n", x0, z0, x1, z1, y, color);
     out << line;
-}
-
-std::string Name(const char* format, int a) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, a);
-    return buf;
 }
 
 std::string Color(int r, int g, int b) {
@@ -101,36 +85,9 @@ void Bookshelf(SOut& o) {
         }
 }
 
-bool Write(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kvrpuzzles2c output-folder\n");
-        return 2;
-    }
-    const std::string dir = argv[1];
-    struct {
-        const char* scene;
-        void (*make)(SOut&);
-    } const scenes[] = {{"Back_43_MG16", Jigsaw}, {"Back_45_MG17", Wiring}, {"Back_47_MG18", Bookshelf}};
-    for (const auto& s : scenes) {
-        SOut o;
-        o.models << "# Models of " << s.scene << " (made by kvrpuzzles2c).\n";
-        o.triggers << "# Pick triangles of " << s.scene << " (made by kvrpuzzles2c).\n";
-        s.make(o);
-        bool ok = Write(dir + "/" + s.scene + ".txt", o.models.str()) &&
-                  Write(dir + "/" + s.scene + "_triggers.txt", o.triggers.str());
-        if (ok && !o.extraName.empty()) ok = Write(dir + "/" + s.scene + o.extraName + ".txt", o.extra.str());
-        if (!ok) {
-            std::fprintf(stderr, "kvrpuzzles2c: cannot write into %s\n", dir.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    const puzzletext::SScene scenes[] = {{"Back_43_MG16", Jigsaw}, {"Back_45_MG17", Wiring}, {"Back_47_MG18", Bookshelf}};
+    return puzzletext::WriteScenes(argc, argv, "kvrpuzzles2c", scenes, std::size(scenes));
 }
