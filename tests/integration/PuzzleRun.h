@@ -112,6 +112,12 @@ protected:
     void Frames(float seconds) {
         for (float t = 0.0f; t < seconds; t += step) Frame();
     }
+    // Counts the frames in which the skip period starts over (the win lists' Stop x MiniGame, the skip button).
+    int SkipRestarts(float seconds) {
+        restarts = 0;
+        Frames(seconds);
+        return restarts;
+    }
     // The running episode while it shows a scene.
     static CBaseEpisod* Episode() {
         auto* logic = dynamic_cast<CLogic*>(g_logic.get());

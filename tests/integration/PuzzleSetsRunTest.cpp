@@ -23,18 +23,6 @@ constexpr float kDt = 0.02f;
 class PuzzleSetsRun : public runtest::CPuzzleRun {
 protected:
     PuzzleSetsRun() : CPuzzleRun(kDt) {}
-
-    // Counts the frames in which the skip period starts over (the win lists' Stop x MiniGame, the skip button).
-    int SkipRestarts(float seconds) {
-        int count = 0;
-        float last = g_profile.skipTimer;
-        for (float t = 0.0f; t < seconds; t += kDt) {
-            Frame();
-            count += g_profile.skipTimer < last;
-            last = g_profile.skipTimer;
-        }
-        return count;
-    }
 };
 
 // ---- the coin rings (window points as the scene's models place them)

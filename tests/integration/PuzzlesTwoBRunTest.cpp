@@ -55,17 +55,6 @@ protected:
         input->InjectMouseButton(0, false, static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1)));
         Frame();
     }
-    // Counts the frames in which the skip period starts over (the win lists' Stop x MiniGame, the skip button).
-    int SkipRestarts(float seconds) {
-        int restarts = 0;
-        float last = g_profile.skipTimer;
-        for (float t = 0.0f; t < seconds; t += kDt) {
-            Frame();
-            restarts += g_profile.skipTimer < last;
-            last = g_profile.skipTimer;
-        }
-        return restarts;
-    }
     // Waits out the skip period, clicks the panel's skip button and counts the restarts that follow.
     int Skip(float after) {
         Frames(3.5f);
