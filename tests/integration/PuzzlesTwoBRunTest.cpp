@@ -172,8 +172,8 @@ TEST_F(PuzzlesTwoBRun, SafeSkippedFromThePanelAfterTheRecharge) {
 
 // ---- the coin faces (buttons as "Back_46_MG15_GUI.xml" places them)
 
-// Off until mended: in the real loop the buttons load and the start is right, but the scripted presses leave the
-// board unsolved (the same script solves the board when played by direct calls in the unit tests).
+// Off until mended: in the real loop the scripted presses solve the board, but the coins are not all shown by
+// the time the win list leaves the scene (the unit tests see every coin shown).
 TEST_F(PuzzlesTwoBRun, DISABLED_CoinFacesSolvedByTheButtonsWithAndWithoutTheSavedCoin) {
     auto* coins = Enter<CLevel_46_MG15>("back_46_mg15");
     ASSERT_NE(coins, nullptr);
