@@ -1,0 +1,169 @@
+// The playthrough fixture: the program's own start-up, menus and frame loop on the sample data, headless,
+// driven by SDL input events only with a fixed frame time. State is only read, to check checkpoints.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Game.h"
+#include "GameApp.h"
+#include "Interface/PlayMenu.h"
+#include "Interface/UserNameMenu.h"
+#include "Interface/WinMenu.h"
+#include "KVRCore/DebugLog.h"
+#include "KVRCore/RenderSystem.h"
+#include "KVRGame/GameCore.h"
+#include "Levels/BaseLevel.h"
+#include "Logic/BaseEpisod.h"
+#include "Logic/Logic.h"
+#include "integration/ScriptedRun.h"
+
+namespace {
+
+void Push(SDL_Event e) {
+    SDL_PushEvent(&e);
+}
+
+void Move(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    Push(e);
+}
+
+void Button(bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+}
+
+void Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    Push(e);
+}
+
+// The window's close button: the program saves and quits.
+void CloseWindow() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    Push(e);
+}
+
+constexpr double kFrame = 1.0 / 30.0;
+constexpr int kFrameGuard = 200000;
+
+// Design points (the window is 1024 x 768, so window pixels are design pixels).
+struct SPoint {
+    int x, y;
+};
+constexpr SPoint kNameOk{416, 410}, kPlay{512, 320}, kMainStory{516, 300}, kBonus{516, 350};
+constexpr SPoint kNeutral{330, 470}; // an empty spot of the first scene's back wall
+constexpr SPoint kWords{590, 600};   // the dialog's text
+constexpr SPoint kKey{145, 575}, kCoins{330, 615}, kCandle{495, 470}, kVaseTop{640, 405}, kVaseBottom{640, 455};
+constexpr SPoint kDoor{890, 380}, kClock{480, 100}, kBooksTile{346, 314}, kFirstSlot{230, 702};
+constexpr SPoint kLr1Back{520, 690}, kFrameClose{976, 36}, kWinOk{516, 400};
+constexpr SPoint kBonusCoins{230, 615}, kBonusCandle{715, 470};
+
+class Playthrough : public runtest::CSampleRun {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(CSampleRun::SetUp());
+        CGame::SetFactory(nullptr); // the program's own objects throughout
+    }
+    void TearDown() override {
+        Stop();
+        CSampleRun::TearDown();
+    }
+
+    // Starts the program and runs its frame loop until the window closes; the script runs between frames.
+    void Play() {
+        ASSERT_NO_FATAL_FAILURE(Start(app));
+        render = app->GetCore()->GetRender();
+        frames = 0;
+        stuckScreen = -1;
+        app->SetFrameClock([this, t = 0.0]() mutable {
+            if (++frames == kFrameGuard || !script.Frame()) {
+                if (stuckScreen < 0) stuckScreen = g_screen;
+                CloseWindow();
+            }
+            return t += kFrame;
+        });
+        app->Run();
+        Stop();
+        EXPECT_EQ(script.stuck, "") << "the run stopped at this step, on screen " << stuckScreen;
+        EXPECT_TRUE(script.Finished());
+    }
+    void Stop() {
+        if (!app) return;
+        app->ReleaseGame();
+        app->Release();
+        app.reset();
+        render = nullptr;
+        kvrfile::CFileSystem::Instance().Release();
+        g_config.Clear();
+        g_profile = CPlayerProfile();
+    }
+
+    // ---- what the steps read
+    static CLogic* Logic() { return dynamic_cast<CLogic*>(g_logic.get()); }
+    static CBaseLevel* Scene(const wchar_t* name) {
+        CLogic* l = Logic();
+        CBaseEpisod* e = l && l->mode == LOGIC_MODE_EPISODE ? l->episode : nullptr;
+        if (!e || e->GetState() != CBaseEpisod::STATE_SCENE || !e->currentBack) return nullptr;
+        return e->currentBack->GetName() == name ? e->currentBack : nullptr;
+    }
+    static bool InMode(int mode) {
+        CLogic* l = Logic();
+        return g_screen == SCREEN_GAME && l && l->mode == mode;
+    }
+    static bool Done(const wchar_t* list, const wchar_t* item) { return g_logicSave.GetListItemState(list, item) == 3; }
+    static bool MenuIdle(CDialogMenu* m) { return m && m->GetVisible() && m->GetState() == MENU_STATE_IDLE; }
+
+    // ---- steps made of input
+    void ClickAt(const std::string& what, SPoint p) {
+        script.Do("move to " + what, [p] { Move(p.x, p.y); });
+        script.Wait(3);
+        script.Do("press on " + what, [p] { Button(true, p.x, p.y); });
+        script.Wait(1);
+        script.Do("release on " + what, [p] { Button(false, p.x, p.y); });
+        script.Wait(2);
+    }
+    void Shot(const std::string& name) {
+        script.Do("screenshot " + name, [this, name] {
+            shotsSaved += render->SaveScreenshot(std::string(KVR_BINARY_DIR) + "/playthrough_" + name + ".png") >= 0;
+        });
+    }
+    // From the main menu: Play, then the play menu's button.
+    void EnterFromMainMenu(SPoint choice) {
+        // The start-up logos run on the wall clock: many quick frames pass before the menu.
+        script.Until("the main menu", [] { return g_screen == SCREEN_MAIN_MENU; }, 40000);
+        script.Wait(15);
+        ClickAt("Play", kPlay);
+        script.Until("the play menu", [] { return MenuIdle(GetPlayMenu()); }, 300);
+        ClickAt("the play menu's choice", choice);
+    }
+    void WaitScene(const wchar_t* name, int limit = 1500) {
+        script.Until("scene " + kvrcore::WideToUtf8(name), [name] { return Scene(name) != nullptr; }, limit);
+        script.Wait(20);
+    }
+
+    std::unique_ptr<CGameApp> app;
+    kvrcore::CRenderSystem* render = nullptr;
+    runtest::CScript script;
+    int frames = 0;
+    int stuckScreen = -1;
+    int shotsSaved = 0;
+};
+
+} // namespace
