@@ -20,10 +20,13 @@
 //   line X0 Y0 X1 Y1 WIDTH COLOR         a thick line with round ends
 //   box X Y W H D COLOR                  a block: its front face, a lit top and a darker right side D deep
 //   shadow CX CY RX RY ALPHA             a soft dark ellipse (ALPHA 0-255 at its centre)
+//   text CX Y SIZE COLOR WORDS...        the rest of the line in a blocky pixel font, centred on CX, its top at
+//                                        Y, each font pixel SIZE pixels square
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +36,8 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+
+#include <stb/stb_easy_font.h>
 
 namespace {
 
@@ -140,6 +145,20 @@ void Line(SCanvas& c, float x0, float y0, float x1, float y1, float width, const
             const float qx = x0 + t * (x1 - x0) - px, qy = y0 + t * (y1 - y0) - py;
             if (qx * qx + qy * qy <= r * r) c.Blend(x, y, col);
         }
+}
+
+// Text in the pixel font: the font's quads (4 vertices of 16 bytes each) scaled by size, centred on cx.
+void Text(SCanvas& c, float cx, float y, float size, const SColor& col, std::string words) {
+    std::vector<char> buffer(words.size() * 270 + 64);
+    const int quads = stb_easy_font_print(0, 0, words.data(), nullptr, buffer.data(), static_cast<int>(buffer.size()));
+    const float left = cx - static_cast<float>(stb_easy_font_width(words.data())) * size / 2;
+    for (int q = 0; q < quads; ++q) {
+        float v[4][4];
+        std::memcpy(v, buffer.data() + static_cast<size_t>(q) * 64, sizeof v);
+        const float x0 = left + v[0][0] * size, y0 = y + v[0][1] * size;
+        const float x1 = left + v[2][0] * size, y1 = y + v[2][1] * size;
+        FillPolygon(c, {x0, y0, x1, y0, x1, y1, x0, y1}, [&](float, float) { return col; });
+    }
 }
 
 struct SParser {
@@ -271,6 +290,15 @@ bool Paint(SCanvas& c, const std::string& op, std::istringstream& s, std::string
             ForEllipse(cx, cy, rx, ry, [&](int x, int y, float, float, float d) {
                 c.Blend(x, y, {alpha / 255.0f * (1 - d * d), 0, 0, 0});
             });
+    } else if (op == "text") {
+        const float cx = p.Num(), y = p.Num(), size = p.Num();
+        const SColor col = p.Col();
+        std::string words;
+        std::getline(s, words);
+        const size_t first = words.find_first_not_of(" \t");
+        words = first == std::string::npos ? std::string() : words.substr(first, words.find_last_not_of(" \t\r") + 1 - first);
+        if (words.empty() || size <= 0) p.ok = false;
+        if (p.ok) Text(c, cx, y, size, col, words);
     } else {
         error = "unknown statement " + op;
         return false;
