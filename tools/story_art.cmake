@@ -6,3 +6,15 @@ foreach(art ${KVR_STORY_ART})
     add_custom_command(TARGET sample_data POST_BUILD COMMAND kvrpaint ${art} ${KVR_GAMEDATA_DIR})
 endforeach()
 add_dependencies(sample_data kvrpaint)
+
+# Each description paints, writes every image it names, and paints the same bytes twice; broken descriptions
+# fail with their line; every painted texture a model names exists.
+foreach(art ${KVR_STORY_ART})
+    get_filename_component(stem ${art} NAME_WE)
+    add_test(NAME paint_${stem} COMMAND ${CMAKE_COMMAND} -DPAINT=$<TARGET_FILE:kvrpaint> -DART=${art}
+             -DOUT=${CMAKE_BINARY_DIR}/paint_check/${stem} -P ${CMAKE_SOURCE_DIR}/tests/paint/PaintTwice.cmake)
+endforeach()
+add_test(NAME paint_bad_input COMMAND ${CMAKE_COMMAND} -DPAINT=$<TARGET_FILE:kvrpaint>
+         -DOUT=${CMAKE_BINARY_DIR}/paint_check/bad -P ${CMAKE_SOURCE_DIR}/tests/paint/PaintBadInput.cmake)
+add_test(NAME paint_textures_named COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}
+         -P ${CMAKE_SOURCE_DIR}/tests/paint/PaintedTextures.cmake)
