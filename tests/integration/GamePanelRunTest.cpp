@@ -160,11 +160,12 @@ TEST_F(GamePanelRun, TakeAnItemPutItBackAndAskForAHint) {
     g_config.cheatOn = 0;
     panel->SetRechargePeriods();
 
-    // The panel is drawn: its background at the bottom, the first slot frame over it.
+    // The panel is drawn: its painted background at the bottom (the dark groove under the slots), the first
+    // slot's gilt rim over it.
     Frame();
     kvrcore::CRenderSystem* render = app->GetCore()->GetRender();
-    EXPECT_EQ(render->ReadPixel(600, 760), 0xFF2A1E14u);
-    EXPECT_EQ(render->ReadPixel(200, 670), 0xFF6B5030u);
+    EXPECT_EQ(render->ReadPixel(600, 760), 0xFF2D1F12u);
+    EXPECT_EQ(render->ReadPixel(192, 704), 0xFFAD8940u);
     EXPECT_EQ(render->ReadPixel(500, 300), 0xFF000000u);
     EndFrame();
 
