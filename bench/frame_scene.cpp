@@ -187,7 +187,10 @@ private:
     template <class F> bool Until(F done) {
         for (const Clock::time_point t0 = Clock::now(); Clock::now() - t0 < kEnterLimit;) {
             if (done()) return true;
-            if (!Frame()) return false;
+            if (!Frame()) {
+                m_frameEnded = true;
+                return false;
+            }
         }
         return done();
     }
@@ -197,7 +200,13 @@ private:
         m_why = kvrcore::WideToUtf8(file) + ": " + what + " (on screen: " +
                 (on ? kvrcore::WideToUtf8(on->GetName()) + ", mode " + std::to_string(on->GetActiveMode())
                     : std::string("no scene")) +
-                ", episode state " + (e ? std::to_string(e->GetState()) : std::string("none")) + ")";
+                ", episode state " + (e ? std::to_string(e->GetState()) : std::string("none")) +
+                (m_frameEnded ? ", the frame loop ended" : "") +
+                // These menus stop the story's frames while they are up.
+                (g_selectDifficultyMenu && g_selectDifficultyMenu->GetVisible() ? ", the difficulty menu is up" : "") +
+                (g_extrasMenu && g_extrasMenu->GetVisible() ? ", the extras menu is up" : "") +
+                (g_allMorphMenu && g_allMorphMenu->GetVisible() ? ", the morph menu is up" : "") + ")";
+        m_frameEnded = false;
         return false;
     }
     // The episode whose lists hold the scene's console list.
@@ -234,6 +243,8 @@ private:
         anna.videoWidth = 1024;
         anna.videoHeight = 768;
         anna.playMode = 1;
+        // Without a difficulty the first scene asks for one, and its menu stops the story's frames.
+        anna.difficulty = 1;
         CProfileManager manager;
         manager.SetBaseFolder(m_userDir);
         manager.SaveUser(anna);
@@ -244,6 +255,7 @@ private:
     std::filesystem::path m_root;
     std::wstring m_userDir;
     std::string m_why;
+    bool m_frameEnded = false;
 };
 
 CProgram& Program() {
