@@ -197,15 +197,17 @@ private:
     bool Why(const std::wstring& file, const char* what) {
         CBaseEpisod* e = Episode();
         const CBaseLevel* on = e ? e->currentBack : nullptr;
-        m_why = kvrcore::WideToUtf8(file) + ": " + what + " (on screen: " +
-                (on ? kvrcore::WideToUtf8(on->GetName()) + ", mode " + std::to_string(on->GetActiveMode())
-                    : std::string("no scene")) +
-                ", episode state " + (e ? std::to_string(e->GetState()) : std::string("none")) +
-                (m_frameEnded ? ", the frame loop ended" : "") +
-                // These menus stop the story's frames while they are up.
-                (g_selectDifficultyMenu && g_selectDifficultyMenu->GetVisible() ? ", the difficulty menu is up" : "") +
-                (g_extrasMenu && g_extrasMenu->GetVisible() ? ", the extras menu is up" : "") +
-                (g_allMorphMenu && g_allMorphMenu->GetVisible() ? ", the morph menu is up" : "") + ")";
+        m_why =
+            kvrcore::WideToUtf8(file) + ": " + what + " (on screen: " +
+            (on ? kvrcore::WideToUtf8(on->GetName()) + ", mode " + std::to_string(on->GetActiveMode())
+                : std::string("no scene")) +
+            ", episode state " + (e ? std::to_string(e->GetState()) : std::string("none")) +
+            (m_frameEnded ? ", the frame loop ended" : "") +
+            // These menus stop the story's frames while they are up.
+            (g_selectDifficultyMenu && g_selectDifficultyMenu->GetVisible() ? ", the difficulty menu is up"
+                                                                            : "") +
+            (g_extrasMenu && g_extrasMenu->GetVisible() ? ", the extras menu is up" : "") +
+            (g_allMorphMenu && g_allMorphMenu->GetVisible() ? ", the morph menu is up" : "") + ")";
         m_frameEnded = false;
         return false;
     }
