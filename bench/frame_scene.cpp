@@ -52,6 +52,8 @@ constexpr int kMeasuredFrames = 240;
 // loaded machine takes more frames for them.
 constexpr std::chrono::seconds kStartLimit{300};
 constexpr std::chrono::seconds kEnterLimit{120};
+// Tutorial bubbles closed in a row before a scene is left (each may open the next).
+constexpr int kMaxBubbles = 16;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -114,8 +116,27 @@ public:
                 }))
                 return false;
         }
+        // A tutorial bubble that is up holds back every other event of its scene until the player does what
+        // it asks, the console's jump included: close it (and any that follows) as its box closes.
+        if (!CloseTutorialBubbles()) return Why(file, "a tutorial bubble stayed up");
         logic->ExecuteCommand(stem, true);
-        return Until([this, &file] { return Scene(file) != nullptr; });
+        if (Until([this, &file] { return Scene(file) != nullptr; })) return true;
+        return Why(file, "the command did not take");
+    }
+
+    // Why the last scene did not come, with the scene that was on screen and the mode in front of it.
+    const std::string& LastFailure() const { return m_why; }
+
+    // Closes the tutorial bubbles of the scene on screen, one a frame; false when one stays up.
+    bool CloseTutorialBubbles() {
+        for (int i = 0; i < kMaxBubbles; ++i) {
+            CBaseEpisod* e = Episode();
+            CBaseLevel* scene = e && e->GetState() == CBaseEpisod::STATE_SCENE ? e->currentBack : nullptr;
+            if (!scene || !scene->IsHintMode()) return true;
+            scene->CloseHintMode();
+            if (!Frame()) return false;
+        }
+        return false;
     }
 
     // One frame as the program's loop runs it; its update and render time goes to *took.
@@ -166,9 +187,29 @@ private:
     template <class F> bool Until(F done) {
         for (const Clock::time_point t0 = Clock::now(); Clock::now() - t0 < kEnterLimit;) {
             if (done()) return true;
-            if (!Frame()) return false;
+            if (!Frame()) {
+                m_frameEnded = true;
+                return false;
+            }
         }
         return done();
+    }
+    bool Why(const std::wstring& file, const char* what) {
+        CBaseEpisod* e = Episode();
+        const CBaseLevel* on = e ? e->currentBack : nullptr;
+        m_why =
+            kvrcore::WideToUtf8(file) + ": " + what + " (on screen: " +
+            (on ? kvrcore::WideToUtf8(on->GetName()) + ", mode " + std::to_string(on->GetActiveMode())
+                : std::string("no scene")) +
+            ", episode state " + (e ? std::to_string(e->GetState()) : std::string("none")) +
+            (m_frameEnded ? ", the frame loop ended" : "") +
+            // These menus stop the story's frames while they are up.
+            (g_selectDifficultyMenu && g_selectDifficultyMenu->GetVisible() ? ", the difficulty menu is up"
+                                                                            : "") +
+            (g_extrasMenu && g_extrasMenu->GetVisible() ? ", the extras menu is up" : "") +
+            (g_allMorphMenu && g_allMorphMenu->GetVisible() ? ", the morph menu is up" : "") + ")";
+        m_frameEnded = false;
+        return false;
     }
     // The episode whose lists hold the scene's console list.
     static std::wstring EpisodeOf(CLogic& logic, const std::wstring& list) {
@@ -204,6 +245,8 @@ private:
         anna.videoWidth = 1024;
         anna.videoHeight = 768;
         anna.playMode = 1;
+        // Without a difficulty the first scene asks for one, and its menu stops the story's frames.
+        anna.difficulty = 1;
         CProfileManager manager;
         manager.SetBaseFolder(m_userDir);
         manager.SaveUser(anna);
@@ -213,6 +256,8 @@ private:
     std::unique_ptr<CGameApp> m_app;
     std::filesystem::path m_root;
     std::wstring m_userDir;
+    std::string m_why;
+    bool m_frameEnded = false;
 };
 
 CProgram& Program() {
@@ -251,9 +296,14 @@ void BM_SceneFrame(benchmark::State& state, const std::wstring& file) {
         return;
     }
     // When the command does not bring the scene from the one on screen, a fresh program tries once more.
-    if (!p.EnterScene(file) && (p.Start() < 0 || !p.EnterScene(file))) {
+    bool entered = p.EnterScene(file);
+    if (!entered) {
+        std::fprintf(stderr, "%s; trying in a fresh program\n", p.LastFailure().c_str());
+        entered = p.Start() >= 0 && p.EnterScene(file);
+    }
+    if (!entered) {
         p.Stop(); // the next scene starts from a fresh program
-        state.SkipWithError("the scene did not come on screen");
+        state.SkipWithError(("the scene did not come on screen: " + p.LastFailure()).c_str());
         return;
     }
     for (int i = 0; i < kWarmFrames; ++i)
