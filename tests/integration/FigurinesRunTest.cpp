@@ -47,6 +47,13 @@ protected:
                          [this, k] { return Board()[static_cast<size_t>(k)] != 0; }, 30);
         }
     }
+    // Steps: the first scene on screen, then the console's key into the puzzle.
+    void EnterByConsole() {
+        script.Until("a scene on screen", [this] { return Scene(L"Back_S1.xml") != nullptr; }, 3000);
+        Type(L"back_13_mg05");
+        script.Until("the figurines on screen", [this] { return Puzzle() != nullptr; }, 600);
+        script.Wait(10);
+    }
     void Click(const std::string& what, int x, int y) {
         PressAt(what, x, y);
         script.Wait(2);
@@ -60,10 +67,7 @@ protected:
 TEST_F(FigurinesRun, SetFromThePanelSwappedHomeWinOnceAndKeptOnReturn) {
     kvrcore::CDebugCapture log;
     ASSERT_NO_FATAL_FAILURE(LaunchAt30(L"Step_002"));
-    script.Until("a scene on screen", [this] { return Scene(L"Back_S1.xml") != nullptr; }, 3000);
-    Type(L"back_13_mg05");
-    script.Until("the figurines on screen", [this] { return Puzzle() != nullptr; }, 600);
-    script.Wait(10);
+    EnterByConsole();
     bool inactiveAtFirst = false;
     script.Do("the stands empty", [&] {
         inactiveAtFirst = seen->active == 0;
@@ -130,10 +134,7 @@ TEST_F(FigurinesRun, SkipButtonOnlyOnceAllSixStandThenSkipsOnce) {
     constexpr int kRecharge = 3 * kFramesPerSecond;
     kvrcore::CDebugCapture log;
     ASSERT_NO_FATAL_FAILURE(LaunchAt30(L"Step_002"));
-    script.Until("a scene on screen", [this] { return Scene(L"Back_S1.xml") != nullptr; }, 3000);
-    Type(L"back_13_mg05");
-    script.Until("the figurines on screen", [this] { return Puzzle() != nullptr; }, 600);
-    script.Wait(10);
+    EnterByConsole();
     SetOnStands(0, 5);
     // Five stand and the period has long run: the panel still offers the sixth, and its skip spot does nothing.
     script.Wait(kRecharge);

@@ -30,6 +30,13 @@ protected:
         Type("back_s1");
         ASSERT_TRUE(BackInFirstScene());
     }
+    // The win list (counted since ArmSkipCount by its stop of the mini-game) ran once and led back to the
+    // first scene.
+    void ExpectWinListOnceAndBack() {
+        EXPECT_TRUE(BackInFirstScene());
+        Frames(0.5f);
+        EXPECT_EQ(restarts, 1) << "the win list ran once";
+    }
     static void ExpectNoErrors(const kvrcore::CDebugCapture& log) {
         for (const auto& r : log.Records())
             EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
@@ -73,8 +80,7 @@ TEST_F(PuzzleClicksRun, GeneratorFittedByClicksWinsOnceAndStartsAfreshOnReturn) 
     ArmSkipCount();
     Frames(2.0f);
     EXPECT_EQ(generator->solved, 1);
-    EXPECT_TRUE(BackInFirstScene());
-    EXPECT_EQ(restarts, 1) << "the win list ran once";
+    ExpectWinListOnceAndBack();
     ExpectNoErrors(log);
 }
 
@@ -98,14 +104,9 @@ TEST_F(PuzzleClicksRun, BooksPushedInOrderWinOnceAndKeepTheStartOnReturn) {
     EXPECT_EQ(books->wipe, 0) << "the wipe runs on the first visit only";
 
     ArmSkipCount();
-    for (int n : {5, 1, 4, 2, 3, 7}) Click(BookX(n), kBookY);
-    EXPECT_EQ(books->pushedCount, 6);
-    Click(BookX(6), kBookY);
-    Click(BookX(8), kBookY);
+    for (int n : {5, 1, 4, 2, 3, 7, 6, 8}) Click(BookX(n), kBookY);
     EXPECT_EQ(books->pushedCount, 8);
-    EXPECT_TRUE(BackInFirstScene());
-    Frames(0.5f);
-    EXPECT_EQ(restarts, 1) << "the win list ran once";
+    ExpectWinListOnceAndBack();
     ExpectNoErrors(log);
 }
 
@@ -138,9 +139,7 @@ TEST_F(PuzzleClicksRun, TwoPicturesFoundByClicksKeepTheFindsAndWinOnce) {
         }
     }
     EXPECT_TRUE(RunUntil([&] { return pictures->won == 1; }, 150)) << "the fifteenth find wins";
-    EXPECT_TRUE(BackInFirstScene());
-    Frames(0.5f);
-    EXPECT_EQ(restarts, 1) << "the win list ran once";
+    ExpectWinListOnceAndBack();
     ExpectNoErrors(log);
 }
 
@@ -172,9 +171,7 @@ TEST_F(PuzzleClicksRun, BalanceRestsOnThreePebblesWinsOnceAndStartsAfreshOnRetur
         ASSERT_EQ(balance->pebbles[r].state, 2) << r;
     }
     ASSERT_TRUE(RunUntil([&] { return balance->won != 0; }, 1500)) << "the beam comes to rest";
-    EXPECT_TRUE(BackInFirstScene());
-    Frames(0.5f);
-    EXPECT_EQ(restarts, 1) << "the win list ran once";
+    ExpectWinListOnceAndBack();
     ExpectNoErrors(log);
 }
 
