@@ -96,6 +96,7 @@ void Casket(SOut& o) {
     Quad(o.models, "A_Effect_02", 501, 236, 300, 300, 43, "60FFFFFF");
     Quad(o.models, "S_BackToPlace", 512, 700, 900, 60, 2, "FF3C2C20");
     Quad(o.triggers, "T_BackToPlace", 512, 700, 900, 60, 2, nullptr);
+    Quad(o.triggers, "TFP_B2-2Mochalka", 501, 236, 280, 280, 4, nullptr);
     for (int i = 1; i <= 12; ++i) {
         const double a = 2 * kPi * i / 12;
         Quad(o.models, Name("O_BlikMedalyona_%.2d", i), 501 + 30 * std::cos(a), 236 - 30 * std::sin(a), 10, 10, 44,

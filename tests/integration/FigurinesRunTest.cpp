@@ -11,7 +11,7 @@
 #include "Interface/GamePanel.h"
 #include "KVRCore/DebugLog.h"
 #include "Levels/Level_13_MG05.h"
-#include "ScriptedRun.h"
+#include "PanelSlot.h"
 
 namespace {
 
@@ -37,52 +37,45 @@ protected:
         return b;
     }
     CLevel_13_MG05* seen = nullptr;
+    // Sets the figurines of stands [from, to) from the panel; stand k takes animal (2, 3, 1, 5, 6, 4)[k].
+    void SetOnStands(int from, int to) {
+        constexpr int kTaken[6] = {2, 3, 1, 5, 6, 4};
+        for (int k = from; k < to; ++k) {
+            TakeFromPanel(kAnimals[kTaken[k] - 1]);
+            Click("stand " + std::to_string(k), StandX(k), kStandY);
+            script.Until("set on stand " + std::to_string(k),
+                         [this, k] { return Board()[static_cast<size_t>(k)] != 0; }, 30);
+        }
+    }
+    // Steps: the first scene on screen, then the console's key into the puzzle.
+    void EnterByConsole() {
+        script.Until("a scene on screen", [this] { return Scene(L"Back_S1.xml") != nullptr; }, 3000);
+        Type(L"back_13_mg05");
+        script.Until("the figurines on screen", [this] { return Puzzle() != nullptr; }, 600);
+        script.Wait(10);
+    }
     void Click(const std::string& what, int x, int y) {
         PressAt(what, x, y);
         script.Wait(2);
     }
-    // Takes a figurine from the panel: its slot is looked up when the step runs.
+    // Takes a figurine from the panel (one set on a stand flies off and the others close up first).
     void TakeFromPanel(const wchar_t* animal) {
-        const std::wstring item = std::wstring(L"B13") + animal;
-        auto at = std::make_shared<std::array<int, 2>>();
-        // The panel's items settle first (one set on a stand flies off and the others close up).
-        script.Wait(2 * kFramesPerSecond);
-        script.Do("find the slot of " + kvrcore::WideToUtf8(item), [item, at] {
-            const kvrgame::Vec3f p = GetGamePanel()->GetItemPosition(item, 1);
-            (*at)[0] = static_cast<int>(std::lround(p.x + 512.0f));
-            (*at)[1] = static_cast<int>(std::lround(384.0f - p.z));
-        });
-        script.Do("move to the slot", [this, at] { input->InjectMouseMove((*at)[0], (*at)[1]); });
-        script.Wait(2);
-        script.Do("press the slot", [this, at] { input->InjectMouseButton(0, true, (*at)[0], (*at)[1]); });
-        script.Do("release the slot", [this, at] { input->InjectMouseButton(0, false, (*at)[0], (*at)[1]); });
-        script.Until("held " + kvrcore::WideToUtf8(item), [item] { return GetGamePanel()->IsCursorItem(item.c_str()); },
-                     30);
+        runtest::TakeFromPanelSteps(script, input, std::wstring(L"B13") + animal, 2 * kFramesPerSecond);
     }
 };
 
 TEST_F(FigurinesRun, SetFromThePanelSwappedHomeWinOnceAndKeptOnReturn) {
     kvrcore::CDebugCapture log;
     ASSERT_NO_FATAL_FAILURE(LaunchAt30(L"Step_002"));
-    script.Until("a scene on screen", [this] { return Scene(L"Back_S1.xml") != nullptr; }, 3000);
-    Type(L"back_13_mg05");
-    script.Until("the figurines on screen", [this] { return Puzzle() != nullptr; }, 600);
-    script.Wait(10);
+    EnterByConsole();
     bool inactiveAtFirst = false;
     script.Do("the stands empty", [&] {
         inactiveAtFirst = seen->active == 0;
         EXPECT_EQ(Board(), (std::array<int, 6>{}));
     });
 
-    // Stand k takes animal (2, 3, 1, 5, 6, 4)[k].
-    constexpr int kTaken[6] = {2, 3, 1, 5, 6, 4};
     std::array<int, 6> afterSet{};
-    for (int k = 0; k < 6; ++k) {
-        TakeFromPanel(kAnimals[kTaken[k] - 1]);
-        Click("stand " + std::to_string(k), StandX(k), kStandY);
-        script.Until("set on stand " + std::to_string(k), [this, k] { return Board()[static_cast<size_t>(k)] != 0; },
-                     30);
-    }
+    SetOnStands(0, 6);
     script.Do("all set", [&] {
         afterSet = Board();
         EXPECT_EQ(seen->active, 1) << "the sixth starts the swapping";
@@ -130,6 +123,63 @@ TEST_F(FigurinesRun, SetFromThePanelSwappedHomeWinOnceAndKeptOnReturn) {
     EXPECT_EQ(activeKept, 0);
     EXPECT_EQ(afterClick, solved);
     EXPECT_EQ(held, 0);
+    for (const auto& r : log.Records())
+        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
+}
+
+// The panel offers the figurines until all six stand; only then does it show the puzzle's skip button, which
+// after its recharge (3 s with the developer keys) ends the puzzle once and leads back to the first scene.
+TEST_F(FigurinesRun, SkipButtonOnlyOnceAllSixStandThenSkipsOnce) {
+    constexpr int kSkipX = 966, kSkipY = 726;
+    constexpr int kRecharge = 3 * kFramesPerSecond;
+    kvrcore::CDebugCapture log;
+    ASSERT_NO_FATAL_FAILURE(LaunchAt30(L"Step_002"));
+    EnterByConsole();
+    SetOnStands(0, 5);
+    // Five stand and the period has long run: the panel still offers the sixth, and its skip spot does nothing.
+    script.Wait(kRecharge);
+    int modeWithFive = -1;
+    script.Do("the panel with five set", [&] { modeWithFive = GetGamePanel()->GetPanelMode(); });
+    PressAt("the skip spot with five set", kSkipX, kSkipY);
+    script.Wait(kFramesPerSecond);
+    bool stayedWithFive = false;
+    script.Do("still in the puzzle", [&] { stayedWithFive = Puzzle() != nullptr; });
+    SetOnStands(5, 6);
+    int modeWithSix = -1;
+    std::array<int, 6> board{};
+    script.Do("the panel with six set", [&] {
+        modeWithSix = GetGamePanel()->GetPanelMode();
+        board = Board();
+    });
+    script.Wait(kRecharge + kFramesPerSecond);
+    // From here on, count the frames in which the skip period starts over (the click and the skip list's stop
+    // of the mini-game fall in one frame).
+    int restarts = 0;
+    float last = 0.0f;
+    script.Do("watch the skip period", [&] { last = g_profile.skipTimer; });
+    PressAt("the skip button", kSkipX, kSkipY);
+    auto left = std::make_shared<int>(3 * kFramesPerSecond);
+    bool back = false;
+    script.Until(
+        "back in the first scene, then a while",
+        [&, left] {
+            restarts += g_profile.skipTimer < last;
+            last = g_profile.skipTimer;
+            back = back || Scene(L"Back_S1.xml") != nullptr;
+            return --*left <= 0;
+        },
+        3 * kFramesPerSecond + 2);
+    std::array<int, 6> afterSkip{};
+    script.Do("after the skip", [&] { afterSkip = Board(); });
+    Run();
+
+    EXPECT_NE(modeWithFive, 2);
+    EXPECT_TRUE(stayedWithFive);
+    EXPECT_EQ(modeWithSix, 2) << "the puzzle's panel with its skip";
+    EXPECT_EQ(board, (std::array<int, 6>{2, 3, 1, 5, 6, 4}));
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(back);
+    EXPECT_EQ(afterSkip, board) << "the skip leaves the stands as they are";
     for (const auto& r : log.Records())
         EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
 }

@@ -13,6 +13,7 @@
 #include "Levels/Level_20_MG08.h"
 #include "Levels/Level_26_MG11.h"
 #include "Levels/Level_2_2_MG12.h"
+#include "PanelSlot.h"
 #include "PuzzleRun.h"
 
 namespace {
@@ -181,15 +182,26 @@ void SegmentPoint(int k, float& x, float& y) {
 }
 float TableX(int k) { return 170.0f + 110.0f * static_cast<float>(k); }
 constexpr float kTableY = 560.0f;
+constexpr float kLidX = 501.0f, kLidY = 236.0f;
 
 TEST_F(PuzzleSetsRun, CasketSolvedByClicksOpensAndStaysOpen) {
     auto* casket = Enter<CLevel_2_2_MG12>("back_2-2_mg12");
     ASSERT_NE(casket, nullptr);
     EXPECT_EQ(casket->active, 0);
-    // The first press on a chip cleans the casket; the chips come loose.
+    // The first visit gives the sponge; until it has scrubbed the lid, a chip stays put.
     Click(TableX(3), kTableY);
+    EXPECT_EQ(casket->active, 0);
+    EXPECT_EQ(casket->held, -1);
+    EXPECT_NE(GetGamePanel()->GetPanelMode(), 2) << "the panel offers the sponge, not the skip";
+    Frames(1.0f);
+    const auto slot = runtest::PanelSlot(L"B2-2Mochalka");
+    Click(static_cast<float>(slot[0]), static_cast<float>(slot[1]));
+    ASSERT_TRUE(GetGamePanel()->IsCursorItem(L"B2-2Mochalka"));
+    Click(kLidX, kLidY);
     ASSERT_EQ(casket->active, 1);
     EXPECT_EQ(casket->held, -1);
+    EXPECT_FALSE(GetGamePanel()->IsCursorItem(L"B2-2Mochalka"));
+    EXPECT_EQ(GetGamePanel()->GetPanelMode(), 2);
     for (int k = 0; k < 7; ++k) {
         SCOPED_TRACE(k);
         float x = 0.0f, y = 0.0f;
@@ -211,10 +223,11 @@ TEST_F(PuzzleSetsRun, CasketSolvedByClicksOpensAndStaysOpen) {
     EXPECT_EQ(SkipRestarts(4.5f), 1) << "winMG12 six seconds after the win";
     EXPECT_TRUE(RunUntil([] { return SceneName() == L"Back_S1.xml"; }, 500));
 
-    // Coming back shows the casket open at once.
+    // Coming back shows the casket open at once, and the sponge is not given again.
     ASSERT_EQ(Enter<CLevel_2_2_MG12>("back_2-2_mg12"), casket);
     EXPECT_EQ(casket->solved, 1);
     EXPECT_EQ(casket->active, 1);
+    EXPECT_EQ(GetGamePanel()->GetPanelMode(), 2);
 }
 
 } // namespace

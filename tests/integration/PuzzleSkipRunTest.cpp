@@ -8,7 +8,7 @@
 #include <string>
 
 #include "KVRCore/DebugLog.h"
-#include "ScriptedRun.h"
+#include "PanelSlot.h"
 
 namespace {
 
@@ -20,13 +20,16 @@ constexpr int kRecharge = 3 * kFramesPerSecond;
 struct SPuzzle {
     const char* key;
     const wchar_t* scene;
+    // An item the panel offers first: used at the window point below, it brings the puzzle's skip button.
+    const wchar_t* item = nullptr;
+    int useX = 0, useY = 0;
 };
 
 constexpr SPuzzle kPuzzles[] = {
     {"back_9_mg02", L"Back_9_MG02.xml"},   {"back_11_mg03", L"Back_11_MG03.xml"},
     {"back_11_mg04", L"Back_11_MG04.xml"}, {"back_16_mg06", L"Back_16_MG06.xml"},
     {"back_20_mg8", L"Back_20_MG8.xml"},   {"back_26_mg11", L"Back_26_MG11.xml"},
-    {"back_2-2_mg12", L"Back_2-2_MG12.xml"},
+    {"back_2-2_mg12", L"Back_2-2_MG12.xml", L"B2-2Mochalka", 501, 236},
 };
 
 class PuzzleSkipRun : public runtest::CScriptedRun {
@@ -67,6 +70,10 @@ TEST_F(PuzzleSkipRun, EveryPuzzleIsSkippedOnceAfterTheRecharge) {
         PressAt("the skip button too early", kSkipX, kSkipY);
         script.Wait(kFramesPerSecond);
         script.Do(std::string("still in ") + p.key, [&, p, i] { stayedEarly[i] = Scene(p.scene) != nullptr; });
+        if (p.item) {
+            runtest::TakeFromPanelSteps(script, input, p.item, kFramesPerSecond);
+            PressAt("use the item", p.useX, p.useY);
+        }
         script.Wait(kRecharge);
         WatchRestarts(restarts[i], last);
         PressAt("the skip button after the recharge", kSkipX, kSkipY);
