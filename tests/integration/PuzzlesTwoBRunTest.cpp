@@ -75,7 +75,7 @@ protected:
         }
     }
     bool BackAtTheStart() {
-        return RunUntil([] { return SceneName() == L"Back_S1.xml"; }, 500);
+        return RunUntil([] { return SceneName() == L"Back_S2.xml"; }, 500);
     }
 };
 
