@@ -19,6 +19,7 @@
 #include "KVRCore/WindowSystem.h"
 #include "KVRGame/GUIEditBox.h"
 #include "KVRGame/GameCore.h"
+#include "Levels/BaseLevel.h"
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
 #include "SampleRun.h"

@@ -115,6 +115,36 @@ TEST_F(PuzzlesTwoCRun, WiringSkippedFromThePanelReplaysTheSolution) {
     EXPECT_TRUE(BackInHall());
 }
 
+// The script's queue holds a move and a signal for each of its points; real clicks go on acting while it runs.
+TEST_F(PuzzlesTwoCRun, RealClicksActDuringTheWiringsSkipScript) {
+    auto* wiring = Enter<CLevel_45_MG17>("back_45_mg17");
+    ASSERT_NE(wiring, nullptr);
+    SkipAfterRecharge();
+    const size_t entries = 2 * CLevel_45_MG17::kScriptPoints;
+    auto left = [&] { return wiring->moves.GetCount(); };
+    // The script has put its first clamp in at point 2; the button goes down while it moves on to point 3.
+    ASSERT_TRUE(RunUntil([&] { return left() == entries - 6; }, 200));
+    EXPECT_EQ(wiring->holding, 0);
+    const float x = CLevel_45_MG17::kScript[3][0] + 512.0f, y = 384.0f - 13.0f - CLevel_45_MG17::kScript[3][1];
+    const int px = static_cast<int>(x), py = static_cast<int>(y);
+    input->InjectMouseButton(0, true, px, py);
+    Frame();
+    // Near the end of that move the cursor is over the clamp at point 3: a real release takes it before the
+    // script's own signal there.
+    ASSERT_TRUE(RunUntil([&] { return left() == entries - 6 && wiring->moves.Front()->t > 0.75f; }, 30));
+    input->InjectMouseButton(0, false, px, py);
+    Frame();
+    EXPECT_EQ(wiring->holding, 1) << "the real click took the clamp";
+    EXPECT_GE(left(), entries - 7) << "before the script's signal";
+    // The script's signal then finds the clamp in the hand and puts it back into its own terminal.
+    ASSERT_TRUE(RunUntil([&] { return left() == entries - 8; }, 30));
+    EXPECT_EQ(wiring->holding, 0);
+    // The script runs out; the real click has left it one step off, so it does not solve the board.
+    ASSERT_TRUE(RunUntil([&] { return left() == 0; }, 900));
+    Frames(0.5f);
+    EXPECT_EQ(wiring->complete, 0);
+}
+
 // ---- the bookshelf (book places as the scene's models place them)
 
 float PlaceX(int place) { return 262.0f + 100.0f * static_cast<float>(place); }
