@@ -8,6 +8,7 @@
 #include <string>
 
 #include "KVRCore/DebugLog.h"
+#include "KVRCore/RenderSystem.h"
 #include "PuzzleRun.h"
 
 namespace {
@@ -72,6 +73,8 @@ TEST_F(PuzzleHallRun, TheBottomRowOpensEachPuzzleAndItsSkipLeadsBackToTheHall) {
 // The figurines keep their own way back; the hall's tile opens them, and the doorway leads to the first scene.
 TEST_F(PuzzleHallRun, TheFigurinesTileOpensThemAndTheDoorwayLeadsToTheFirstScene) {
     ASSERT_NO_FATAL_FAILURE(EnterHall());
+    // A picture of the hall next to the test's output, for a look at the board.
+    EXPECT_EQ(app->GetCore()->GetRender()->SaveScreenshot(std::string(KVR_BINARY_DIR) + "/puzzle_hall.png"), 0);
     Click(kFigurines.x, kFigurines.y);
     ASSERT_TRUE(InScene(kFigurines.scene)) << "the tile opens the figurines";
     ASSERT_NO_FATAL_FAILURE(EnterHall());
