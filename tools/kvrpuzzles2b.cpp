@@ -65,7 +65,10 @@ void SafeDials(SOut& o) {
     for (int d = 0; d < 3; ++d) {
         const int n = d + 1;
         const double cx = 312 + 200 * d, cy = 384;
-        Quad(o.models, Name("cufru_%i", n), cx, cy - 100, 40, 40, 10, "FFE0E0D0");
+        // The digit window shows the shaded strip of "B8MG14_digits.png"; the puzzle scrolls it by a tenth of
+        // its height (0.0955102) a digit.
+        Quad(o.models, Name("cufru_%i", n), cx, cy - 100, 40, 40, 10, "FFFFFFFF");
+        o.models << "  texture Data\\Textures\\B8MG14_digits.png\n  seting MT_TEXTURE_ALPHA_SMOOTH\n";
         // The ring with a notch, so that its turn shows.
         char ring[260];
         std::snprintf(ring, sizeof ring,

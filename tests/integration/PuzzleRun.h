@@ -19,6 +19,7 @@
 #include "KVRCore/WindowSystem.h"
 #include "KVRGame/GUIEditBox.h"
 #include "KVRGame/GameCore.h"
+#include "Levels/BaseLevel.h"
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
 #include "SampleRun.h"
@@ -56,6 +57,8 @@ class CPuzzleRun : public CSampleRun {
 protected:
     static constexpr int DIK_RETURN = 0x1C;
     static constexpr int DIK_F1 = 0x3B;
+    // The panel's skip button, in the window.
+    static constexpr int kSkipX = 966, kSkipY = 726;
 
     explicit CPuzzleRun(float frameStep = 1.0f / 30.0f) : step(frameStep) {}
 
@@ -131,6 +134,10 @@ protected:
     bool BackInFirstScene() {
         return RunUntil([] { return SceneName() == L"Back_S1.xml"; }, 500);
     }
+    // The puzzle hall, where the puzzles of its way board lead back.
+    bool BackInHall() {
+        return RunUntil([] { return SceneName() == L"Back_S2.xml"; }, 500);
+    }
     // A console line, typed as the player types it.
     void Type(const std::string& line) {
         auto* logic = dynamic_cast<CLogic*>(g_logic.get());
@@ -177,6 +184,18 @@ protected:
     }
     void Move(float x, float y) {
         input->InjectMouseMove(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+        Frame();
+    }
+    // Waits for the skip button's period, then clicks the panel's skip button; the restarts of the period are
+    // counted from the click on (the click's own and those of the win list).
+    void SkipAfterRecharge() {
+        Frames(3.5f);
+        EXPECT_GT(g_profile.skipTimer, 3.0f);
+        restarts = 0;
+        input->InjectMouseMove(kSkipX, kSkipY);
+        input->InjectMouseButton(0, true, kSkipX, kSkipY);
+        Frame();
+        input->InjectMouseButton(0, false, kSkipX, kSkipY);
         Frame();
     }
     // Sets the skip period as run out and lets the panel take it back, so that the next restart is clear.

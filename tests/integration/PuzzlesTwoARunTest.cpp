@@ -94,7 +94,7 @@ protected:
         Tap("the skip button", [] { return kSkipButton; });
     }
     void BackToFirstScene() {
-        script.Until("back in the first scene", [this] { return Scene(L"Back_S1.xml") != nullptr; }, 600);
+        script.Until("back in the puzzle hall", [this] { return Scene(L"Back_S2.xml") != nullptr; }, 600);
     }
 
     int restarts = 0;

@@ -75,7 +75,7 @@ protected:
         }
     }
     bool BackAtTheStart() {
-        return RunUntil([] { return SceneName() == L"Back_S1.xml"; }, 500);
+        return RunUntil([] { return SceneName() == L"Back_S2.xml"; }, 500);
     }
 };
 
@@ -172,9 +172,9 @@ TEST_F(PuzzlesTwoBRun, SafeSkippedFromThePanelAfterTheRecharge) {
 
 // ---- the coin faces (buttons as "Back_46_MG15_GUI.xml" places them)
 
-// Off until mended: in the real loop the scripted presses solve the board, but the coins are not all shown by
-// the time the win list leaves the scene (the unit tests see every coin shown).
-TEST_F(PuzzlesTwoBRun, DISABLED_CoinFacesSolvedByTheButtonsWithAndWithoutTheSavedCoin) {
+// The faces glide home in about 0.8 s after the last press; the twelve coins then take 2.6 s, and the win list
+// leaves the scene 4 s after the solution, so that the last coin is seen.
+TEST_F(PuzzlesTwoBRun, CoinFacesSolvedByTheButtonsWithAndWithoutTheSavedCoin) {
     auto* coins = Enter<CLevel_46_MG15>("back_46_mg15");
     ASSERT_NE(coins, nullptr);
     EXPECT_EQ(coins->started, 1) << "the script starts the puzzle on its test event";
@@ -194,7 +194,10 @@ TEST_F(PuzzlesTwoBRun, DISABLED_CoinFacesSolvedByTheButtonsWithAndWithoutTheSave
     PressButtons("R");
     EXPECT_EQ(coins->angle, angle);
     EXPECT_EQ(SkipRestarts(1.0f), 0);
+    RunUntil([&] { return coins->allCoinsShown == 1 || SceneName() != L"Back_46_MG15.xml"; }, 150);
     EXPECT_EQ(coins->allCoinsShown, 1);
+    EXPECT_EQ(SceneName(), L"Back_46_MG15.xml") << "every coin is shown before the win list leaves";
+    for (const auto& f : coins->faces) EXPECT_EQ(f.state, CLevel_46_MG15::kCoin);
     EXPECT_TRUE(BackAtTheStart());
     // Without the coin: the plain scramble and its own solution.
     ASSERT_EQ(Enter<CLevel_46_MG15>("back_46_mg15"), coins);

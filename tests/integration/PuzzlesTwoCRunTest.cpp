@@ -13,24 +13,7 @@
 
 namespace {
 
-// The panel's skip button, in the window.
-constexpr int kSkipX = 966, kSkipY = 726;
-
-class PuzzlesTwoCRun : public runtest::CPuzzleRun {
-protected:
-    // Waits for the skip button's period, then clicks it; the restarts of the period are counted from the
-    // click on (the click's own and those of the win list).
-    void SkipAfterRecharge() {
-        Frames(3.5f);
-        EXPECT_GT(g_profile.skipTimer, 3.0f);
-        restarts = 0;
-        input->InjectMouseMove(kSkipX, kSkipY);
-        input->InjectMouseButton(0, true, kSkipX, kSkipY);
-        Frame();
-        input->InjectMouseButton(0, false, kSkipX, kSkipY);
-        Frame();
-    }
-};
+class PuzzlesTwoCRun : public runtest::CPuzzleRun {};
 
 // ---- the jigsaw (cell centres as the scene's models place them)
 
@@ -84,7 +67,7 @@ TEST_F(PuzzlesTwoCRun, JigsawSolvedByExchangesWinsOnceAndScramblesOnReentry) {
     EXPECT_EQ(restarts, 1) << "the win list runs once";
     Click(CellX(3), CellY(3));
     EXPECT_EQ(jigsaw->selected, -1) << "a click after the win changes nothing";
-    EXPECT_TRUE(BackInFirstScene());
+    EXPECT_TRUE(BackInHall());
 }
 
 TEST_F(PuzzlesTwoCRun, JigsawSkippedFromThePanelAfterTheRecharge) {
@@ -94,7 +77,7 @@ TEST_F(PuzzlesTwoCRun, JigsawSkippedFromThePanelAfterTheRecharge) {
     Frames(1.0f);
     EXPECT_EQ(restarts, 1) << "the skip button's restart and the win list's, in the frame of the skip";
     EXPECT_EQ(jigsaw->done, 1);
-    EXPECT_TRUE(BackInFirstScene());
+    EXPECT_TRUE(BackInHall());
 }
 
 // ---- the wiring (window point of scene point (x, z): (x + 512, 384 - z))
@@ -119,7 +102,7 @@ TEST_F(PuzzlesTwoCRun, WiringSolvedByTheScriptPointsAsClicks) {
     const auto before = wiring->clamps[0].position;
     Click(before.x + 512.0f, 384.0f - before.z);
     EXPECT_EQ(wiring->clamps[0].lifted, 0) << "a click after the win changes nothing";
-    EXPECT_TRUE(BackInFirstScene());
+    EXPECT_TRUE(BackInHall());
 }
 
 TEST_F(PuzzlesTwoCRun, WiringSkippedFromThePanelReplaysTheSolution) {
@@ -129,7 +112,37 @@ TEST_F(PuzzlesTwoCRun, WiringSkippedFromThePanelReplaysTheSolution) {
     ASSERT_TRUE(RunUntil([&] { return wiring->complete == 1; }, 600)) << "the script runs through";
     Frames(0.5f);
     EXPECT_EQ(restarts, 2) << "the skip button's restart, then the win list's";
-    EXPECT_TRUE(BackInFirstScene());
+    EXPECT_TRUE(BackInHall());
+}
+
+// The script's queue holds a move and a signal for each of its points; real clicks go on acting while it runs.
+TEST_F(PuzzlesTwoCRun, RealClicksActDuringTheWiringsSkipScript) {
+    auto* wiring = Enter<CLevel_45_MG17>("back_45_mg17");
+    ASSERT_NE(wiring, nullptr);
+    SkipAfterRecharge();
+    const size_t entries = 2 * CLevel_45_MG17::kScriptPoints;
+    auto left = [&] { return wiring->moves.GetCount(); };
+    // The script has put its first clamp in at point 2; the button goes down while it moves on to point 3.
+    ASSERT_TRUE(RunUntil([&] { return left() == entries - 6; }, 200));
+    EXPECT_EQ(wiring->holding, 0);
+    const float x = CLevel_45_MG17::kScript[3][0] + 512.0f, y = 384.0f - 13.0f - CLevel_45_MG17::kScript[3][1];
+    const int px = static_cast<int>(x), py = static_cast<int>(y);
+    input->InjectMouseButton(0, true, px, py);
+    Frame();
+    // Near the end of that move the cursor is over the clamp at point 3: a real release takes it before the
+    // script's own signal there.
+    ASSERT_TRUE(RunUntil([&] { return left() == entries - 6 && wiring->moves.Front()->t > 0.75f; }, 30));
+    input->InjectMouseButton(0, false, px, py);
+    Frame();
+    EXPECT_EQ(wiring->holding, 1) << "the real click took the clamp";
+    EXPECT_GE(left(), entries - 7) << "before the script's signal";
+    // The script's signal then finds the clamp in the hand and puts it back into its own terminal.
+    ASSERT_TRUE(RunUntil([&] { return left() == entries - 8; }, 30));
+    EXPECT_EQ(wiring->holding, 0);
+    // The script runs out; the real click has left it one step off, so it does not solve the board.
+    ASSERT_TRUE(RunUntil([&] { return left() == 0; }, 900));
+    Frames(0.5f);
+    EXPECT_EQ(wiring->complete, 0);
 }
 
 // ---- the bookshelf (book places as the scene's models place them)
@@ -170,7 +183,7 @@ TEST_F(PuzzlesTwoCRun, BookshelfSolvedBySwapsKeepsTheBroughtBooks) {
     EXPECT_EQ(restarts, 1) << "the win list runs once";
     Click(PlaceX(2), ShelfY(1));
     EXPECT_EQ(shelf->firstChoice[1], -1) << "a click after the win changes nothing";
-    EXPECT_TRUE(BackInFirstScene());
+    EXPECT_TRUE(BackInHall());
 }
 
 TEST_F(PuzzlesTwoCRun, BookshelfSkippedFromThePanelAfterTheRecharge) {
@@ -180,7 +193,7 @@ TEST_F(PuzzlesTwoCRun, BookshelfSkippedFromThePanelAfterTheRecharge) {
     Frames(1.0f);
     EXPECT_EQ(restarts, 2) << "the skip button's restart, then the win list's";
     EXPECT_EQ(shelf->complete, 1);
-    EXPECT_TRUE(BackInFirstScene());
+    EXPECT_TRUE(BackInHall());
 }
 
 } // namespace
