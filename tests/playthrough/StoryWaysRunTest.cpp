@@ -44,22 +44,7 @@ TEST_F(StoryWaysRun, FromTheLighthouseRoomThroughTheCellarToBothGalleriesAndBack
     kvrcore::CDebugCapture log;
 
     // A new player, the intro skipped, the keeper's words; the key opens the door to the lighthouse room.
-    script.Until("the first-name screen", [] {
-        return g_screen == SCREEN_NAME_FIRST && MenuIdle(GetUserNameMenu());
-    }, 40000);
-    script.Do("type the name", [] { Text("Ivo"); });
-    script.Wait(3);
-    ClickAt("OK", kNameOk);
-    EnterFromMainMenu(kMainStory);
-    script.Until("the intro", [] { return InMode(LOGIC_MODE_ROLIK); }, 600);
-    script.Wait(60);
-    ClickAt("the intro's screen (skip)", kNeutral);
-    WaitScene(L"Back_S1.xml");
-    script.Wait(60);
-    ClickAt("the words", kWords);
-    script.Wait(30);
-    ClickAt("the words' second page", kWords);
-    script.Wait(150);
+    NewPlayerToTheFirstScene("Ivo", nullptr);
     ClickAt("the key", kKey);
     script.Until("the key in the inventory", [] { return g_profile.FindCounter(L"Key") > 0; }, 120);
     script.Wait(60);
