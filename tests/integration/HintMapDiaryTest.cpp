@@ -72,9 +72,9 @@ protected:
 TEST_F(SampleWindows, TheMapLeadsTheHintSearchThroughThePortals) {
     CMap* map = GetMap();
     ASSERT_NE(map, nullptr);
-    ASSERT_EQ(map->GetLocations().size(), 5u);
-    g_profile.mapLocations = {L"Back_S1", L"Back_LR1", L"Back_LR1_reg_1", L"Back_FX1"};
-    for (const wchar_t* name : {L"Back_S1", L"Back_LR1", L"Back_LR1_reg_1", L"Back_FX1"})
+    ASSERT_EQ(map->GetLocations().size(), 10u);
+    g_profile.mapLocations = {L"Back_S1", L"Back_LR1", L"Back_LR1_reg_1", L"Back_FX1", L"Hog_0_1"};
+    for (const wchar_t* name : {L"Back_S1", L"Back_LR1", L"Back_LR1_reg_1", L"Back_FX1", L"Hog_0_1"})
         episode.backs.push_back(new hinttest::CWorkBack(env.core.get(), name, false));
     auto work = [&](int i) {
         for (size_t k = 0; k < episode.backs.size(); ++k)
@@ -85,6 +85,8 @@ TEST_F(SampleWindows, TheMapLeadsTheHintSearchThroughThePortals) {
         const wchar_t* portal;
     } const cases[] = {
         {0, 3, L"S_Door"}, {1, 3, L"LR1_Door"}, {3, 0, L"FX1_Back"}, {0, 2, L"S_Door"}, {1, 0, L"LR1_Back"},
+        // The cellar below the lighthouse room: down through the hatch, and back up by its arrow.
+        {1, 4, L"LR1_Hatch"}, {0, 4, L"S_Door"}, {4, 0, L"S_Prev"},
     };
     for (const SCase& c : cases) {
         work(c.work);

@@ -243,7 +243,7 @@ TEST_F(RegionGalleryData, TheGalleryAndEachOfItsRegionsLoadWhole) {
     kvrcore::CDebugCapture log;
     CBaseLevel gallery(env.core.get());
     ASSERT_TRUE(gallery.LoadBack(L"Data\\Level\\Back_RG1.xml"));
-    EXPECT_EQ(gallery.entries.size(), 39u);
+    EXPECT_EQ(gallery.entries.size(), 40u); // 38 tiles, the hall and the way back
     for (const SBackRenderObject& e : gallery.entries)
         EXPECT_TRUE(e.object) << kvrcore::WideToUtf8(e.nameModel);
     const wchar_t* const regions[] = {

@@ -66,8 +66,9 @@ TEST_F(SampleRoomRun, TheRoomIsPlayedWithTheMouseAndStaysDoneAfterASave) {
     script.Do("the room as it starts", [&] {
         CBaseLevel* room = Room();
         blockBefore = room->inputBlockCount;
-        EXPECT_EQ(room->portalMarkers.size(), 2u);
+        EXPECT_EQ(room->portalMarkers.size(), 3u);
         EXPECT_EQ(Entry(L"LR1_Back").interactive, 1);
+        EXPECT_EQ(Entry(L"LR1_Hatch").interactive, 1);
         EXPECT_EQ(Entry(L"LR1_Cabinet").pickState, 1);
         EXPECT_EQ(g_profile.mapLocation, L"Back_LR1") << "the map's location follows the scene";
     });

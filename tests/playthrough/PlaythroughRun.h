@@ -153,6 +153,28 @@ protected:
         script.Until("the play menu", [] { return MenuIdle(GetPlayMenu()); }, 300);
         ClickAt("the play menu's choice", choice);
     }
+    // A first start: the player's name, the main story, the intro (a screenshot "intro" when shotName is
+    // given), skipped by a click, then the keeper's two pages of words in the first scene.
+    void NewPlayerToTheFirstScene(const char* name, const char* shotName) {
+        script.Until("the first-name screen", [] {
+            return g_screen == SCREEN_NAME_FIRST && MenuIdle(GetUserNameMenu());
+        }, 40000);
+        script.Do("type the name", [name] { Text(name); });
+        script.Wait(3);
+        ClickAt("OK", kNameOk);
+        EnterFromMainMenu(kMainStory);
+        script.Until("the intro", [] { return InMode(LOGIC_MODE_ROLIK); }, 600);
+        script.Wait(60);
+        if (shotName) Shot(shotName);
+        ClickAt("the intro's screen (skip)", kNeutral);
+        WaitScene(L"Back_S1.xml");
+        // The keeper's words over the darkened room, two pages; then the camera looks at the clock and back.
+        script.Wait(60);
+        ClickAt("the words", kWords);
+        script.Wait(30);
+        ClickAt("the words' second page", kWords);
+        script.Wait(150);
+    }
     void WaitScene(const wchar_t* name, int limit = 1500) {
         script.Until("scene " + kvrcore::WideToUtf8(name), [name] { return Scene(name) != nullptr; }, limit);
         script.Wait(20);

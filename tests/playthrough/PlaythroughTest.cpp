@@ -13,24 +13,7 @@ TEST_F(Playthrough, TheStoryFromANewPlayerToTheBonusChapterWithAQuitAndResume) {
     kvrcore::CDebugCapture log;
 
     // ---- first start: a new player, the intro, the first scene; the key is found, then the window closes.
-    script.Until("the first-name screen", [] {
-        return g_screen == SCREEN_NAME_FIRST && MenuIdle(GetUserNameMenu());
-    }, 40000);
-    script.Do("type the name", [] { Text("Tess"); });
-    script.Wait(3);
-    ClickAt("OK", kNameOk);
-    EnterFromMainMenu(kMainStory);
-    script.Until("the intro", [] { return InMode(LOGIC_MODE_ROLIK); }, 600);
-    script.Wait(60);
-    Shot("01_intro");
-    ClickAt("the intro's screen (skip)", kNeutral);
-    WaitScene(L"Back_S1.xml");
-    // The keeper's words over the darkened room, two pages; then the camera looks at the clock and back.
-    script.Wait(60);
-    ClickAt("the words", kWords);
-    script.Wait(30);
-    ClickAt("the words' second page", kWords);
-    script.Wait(150);
+    NewPlayerToTheFirstScene("Tess", "01_intro");
     Shot("02_first_scene");
     ClickAt("the key", kKey);
     script.Until("the key in the inventory", [] { return g_profile.FindCounter(L"Key") > 0; }, 120);
