@@ -7,17 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "Game.h"
-#include "Interface/HintMenu.h"
-#include "Interface/HintMenuHolder.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/Random.h"
 #include "KVRCore/RenderSystem.h"
 #include "KVRCore/Text.h"
-#include "KVRFileSystem/FileSystem.h"
 #include "KVRGame/GameCore.h"
-#include "KVRGame/MouseCursor.h"
-#include "KVRGame/TextManager.h"
 #include "Levels/Hog_01.h"
 #include "Levels/Level_3.h"
 #include "Levels/Level_40.h"
@@ -26,64 +20,21 @@
 #include "Objects/MaxAnim.h"
 #include "Regions/Region_7_1.h"
 #include "integration/GoldenBlocks.h"
-#include "integration/SampleSceneEnv.h"
-#include "unit/Levels/BackClickUtil.h"
-#include "unit/Levels/LevelTestUtil.h"
-#include "unit/Levels/PanelDouble.h"
+#include "integration/SceneClassEnv.h"
 
 namespace {
-
-// An episode whose events reach its current scene, as the running episode's do.
-class CForwardingEpisod : public leveltest::CSpyEpisod {
-public:
-    int FireEvent(const wchar_t* name, int phase, const SActionInfo* probe, int mask) override {
-        return scene ? scene->FireEvent(name, phase, probe, mask) : 1;
-    }
-    CBaseLevel* scene = nullptr;
-};
 
 struct SRect {
     int x0, y0, x1, y1;
 };
 
-class SceneDraw : public CSampleSceneTest {
+class SceneDraw : public CSceneClassTest {
 protected:
-    void SetUp() override {
-        CSampleSceneTest::SetUp();
-        g_gameCore = env.core.get();
-        g_renderSystem = env.core->GetRender();
-        g_inputSystem = env.core->GetInput();
-        g_camera = backtest::MakeDesignCamera(env.core.get());
-        g_mouseCursor = std::make_unique<kvrgame::CMouseCursor>(env.core.get());
-        ASSERT_EQ(g_mouseCursor->Load(L"Data\\Cursors\\Cursors.xml"), 0);
-        ASSERT_EQ(env.core->GetTextManager()->Load(L"DataLoc\\Texts\\Texts.xml"), 1);
-        auto holder = std::make_unique<CHintMenuHolder>(env.core.get());
-        ASSERT_EQ(holder->LoadFromFile(L"Data\\Interface\\HintMenu.xml"), 1);
-        g_hintMenus[0] = std::move(holder);
-        SEpisodeInfo episodeInfo;
-        ASSERT_TRUE(CLogic::LoadEpisodeFile(L"Episod_01.xml", episodeInfo, true));
-        g_logicSave = episodeInfo.state;
-        g_logic = std::make_unique<leveltest::CIdleLogic>();
-        g_gamePanel = std::make_unique<backtest::CPanelDouble>();
-        ASSERT_GE(kvrfile::CFileSystem::Instance().InsertPath(L"Data\\Models", kvrfile::PATH_MODELS), 0);
-        ASSERT_GE(kvrfile::CFileSystem::Instance().InsertPath(L"Data\\Textures", kvrfile::PATH_TEXTURES), 0);
-        g_profile.difficulty = 1;
-    }
     void TearDown() override {
         episod.scene = nullptr;
         if (level) level->UnLoad(3);
         level.reset();
-        g_hintMenus[0].reset();
-        g_gamePanel.reset();
-        g_logic.reset();
-        g_logicSave.Clear();
-        g_mouseCursor.reset();
-        g_camera.reset();
-        env.core->GetTextManager()->ReleaseContents();
-        g_inputSystem = nullptr;
-        g_renderSystem = nullptr;
-        g_gameCore = nullptr;
-        CSampleSceneTest::TearDown();
+        CSceneClassTest::TearDown();
     }
     // The scene as the game enters it, made by the level factory for its file.
     template <class T> T* Enter(const wchar_t* file) {
@@ -143,7 +94,6 @@ protected:
     }
 
     std::unique_ptr<CBaseLevel> level;
-    CForwardingEpisod episod;
 };
 
 // A seeded run of the feather scene: the feathers of the first visit are drawn from the start (their models are
