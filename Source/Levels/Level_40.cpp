@@ -30,6 +30,9 @@ int CLevel_40::OnActionEvent(const wchar_t* event, int phase) {
             if (models[n]) models[n]->SetRender2D(0);
         }
         SetObjectCustomRender(L"A_pero_01", 1);
+        // The feathers of Init were made before the models were found: they take theirs now.
+        for (SFeather& f : feathers)
+            if (!f.model) f.model = models[f.slot];
     }
     return 1;
 }
@@ -40,7 +43,8 @@ void CLevel_40::RespawnFeather(int index, bool randomAge) {
     f.scale = 1.0f + 0.3f * u1 * RandomFloat01();
     RandomFloat01(); // drawn and not used: every feather starts at the same x
     f.start = {-50.0f, 300.0f + 0.2f * static_cast<float>(index), 400.0f};
-    f.model = models[kvrcore::GameRandom().Rand() % kModels];
+    f.slot = kvrcore::GameRandom().Rand() % kModels;
+    f.model = models[f.slot];
     f.radius = (50.0f + 60.0f * RandomFloat01()) * f.scale;
     f.sway = 0.9f + 0.2f * RandomFloat01();
     f.turn = 0.5f + RandomFloat01();

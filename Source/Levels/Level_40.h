@@ -7,6 +7,7 @@
 
 struct SFeather {
     kvrgame::CBaseGeometryObject* model = nullptr;
+    int slot = 0; // which of the five models the feather drew
     kvrmath::Vec3<float> start{0, 0, 0};
     kvrmath::Vec3<float> velocity{0, 0, 0};
     kvrmath::Vec3<float> position{0, 0, 0};

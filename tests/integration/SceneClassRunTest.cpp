@@ -18,7 +18,7 @@
 #include "Logic/Factories.h"
 #include "Logic/Logic.h"
 #include "Profiles/LogicSaveInfo.h"
-#include "integration/SampleSceneEnv.h"
+#include "integration/SceneClassEnv.h"
 #include "unit/Levels/BackClickUtil.h"
 #include "unit/Levels/LevelTestUtil.h"
 #include "unit/Levels/PanelDouble.h"
@@ -34,57 +34,19 @@ public:
         if (phase != 1) events.push_back(std::wstring(event ? event : L"") + L" " + std::to_wstring(answer));
         return answer;
     }
-    bool Saw(const std::wstring& entry) const { return std::find(events.begin(), events.end(), entry) != events.end(); }
+    bool Saw(const std::wstring& entry) const {
+        return std::find(events.begin(), events.end(), entry) != events.end();
+    }
     std::vector<std::wstring> events;
 };
 
-// An episode whose events reach its current scene, as the running episode's do.
-class CForwardingEpisod : public leveltest::CSpyEpisod {
-public:
-    int FireEvent(const wchar_t* name, int phase, const SActionInfo* probe, int mask) override {
-        return scene ? scene->FireEvent(name, phase, probe, mask) : 1;
-    }
-    CBaseLevel* scene = nullptr;
-};
-
-class SceneClassRun : public CSampleSceneTest {
+class SceneClassRun : public CSceneClassTest {
 protected:
-    void SetUp() override {
-        CSampleSceneTest::SetUp();
-        g_gameCore = env.core.get();
-        g_inputSystem = env.core->GetInput();
-        g_camera = backtest::MakeDesignCamera(env.core.get());
-        g_mouseCursor = std::make_unique<kvrgame::CMouseCursor>(env.core.get());
-        ASSERT_EQ(g_mouseCursor->Load(L"Data\\Cursors\\Cursors.xml"), 0);
-        ASSERT_EQ(env.core->GetTextManager()->Load(L"DataLoc\\Texts\\Texts.xml"), 1);
-        // The scenes' hint box, where the level's start finds it.
-        auto holder = std::make_unique<CHintMenuHolder>(env.core.get());
-        ASSERT_EQ(holder->LoadFromFile(L"Data\\Interface\\HintMenu.xml"), 1);
-        hint = &holder->GetMenu();
-        g_hintMenus[0] = std::move(holder);
-        SEpisodeInfo episodeInfo;
-        ASSERT_TRUE(CLogic::LoadEpisodeFile(L"Episod_01.xml", episodeInfo, true));
-        g_logicSave = episodeInfo.state;
-        g_logic = std::make_unique<leveltest::CIdleLogic>();
-        g_gamePanel = std::make_unique<backtest::CPanelDouble>();
-        // As the configuration sets it for the game: point files are found by their bare names.
-        ASSERT_GE(kvrfile::CFileSystem::Instance().InsertPath(L"Data\\Models", kvrfile::PATH_MODELS), 0);
-        // The difficulty has been chosen: no menu over the scene.
-        g_profile.difficulty = 1;
-    }
     void TearDown() override {
+        episod.scene = nullptr;
         if (level) level->UnLoad(3);
         level.reset();
-        g_hintMenus[0].reset();
-        g_gamePanel.reset();
-        g_logic.reset();
-        g_logicSave.Clear();
-        g_mouseCursor.reset();
-        g_camera.reset();
-        env.core->GetTextManager()->ReleaseContents();
-        g_inputSystem = nullptr;
-        g_gameCore = nullptr;
-        CSampleSceneTest::TearDown();
+        CSceneClassTest::TearDown();
     }
     // One real frame of the level with the cursor at a design point, pressed or not.
     void Frame(int x, int y, bool click, float dt = 0.05f) {
@@ -96,11 +58,11 @@ protected:
         level->Render();
         if (click) env.Frame({gltest::CEnv::Button(false, x, y)});
     }
-    SBackRenderObject& Entry(const wchar_t* name) { return level->entries.at(static_cast<size_t>(level->FindEntry(name))); }
+    SBackRenderObject& Entry(const wchar_t* name) {
+        return level->entries.at(static_cast<size_t>(level->FindEntry(name)));
+    }
 
-    CHintMenu* hint = nullptr;
     std::unique_ptr<CRecordedLevel> level;
-    CForwardingEpisod episod;
 };
 
 TEST_F(SceneClassRun, DoorBubbleRefusesAClickElsewhereAndEndsOnTheDoor) {
@@ -161,11 +123,11 @@ TEST_F(SceneClassRun, DoorBubbleRefusesAClickElsewhereAndEndsOnTheDoor) {
 // Every sample scene of these classes loads and starts on the sample data without an error, as its class.
 TEST_F(SceneClassRun, EverySampleSceneLoadsAndStartsCleanly) {
     for (const wchar_t* file :
-         {L"Hog_0_1.xml", L"Hog_0_2.xml", L"Back_1.xml", L"Back_2.xml", L"Back_4.xml", L"Back_6_1.xml",
-          L"Back_12_1.xml", L"Back_15.xml", L"Back_22.xml", L"Back_27.xml", L"Back_34.xml", L"Back_44.xml",
-          L"Back_2_2.xml", L"Back_3.xml", L"Back_3_1.xml", L"Back_5.xml", L"Back_6.xml", L"Back_7.xml",
-          L"Back_14.xml", L"Back_16.xml", L"Back_16-2.xml", L"Back_19.xml", L"Back_30.xml", L"Back_31.xml",
-          L"Back_32.xml", L"Back_39.xml"}) {
+         {L"Hog_0_1.xml",   L"Hog_0_2.xml", L"Back_1.xml",    L"Back_2.xml",  L"Back_4.xml",  L"Back_6_1.xml",
+          L"Back_12_1.xml", L"Back_15.xml", L"Back_22.xml",   L"Back_27.xml", L"Back_34.xml", L"Back_44.xml",
+          L"Back_2_2.xml",  L"Back_3.xml",  L"Back_3_1.xml",  L"Back_5.xml",  L"Back_6.xml",  L"Back_7.xml",
+          L"Back_14.xml",   L"Back_16.xml", L"Back_16-2.xml", L"Back_19.xml", L"Back_30.xml", L"Back_31.xml",
+          L"Back_32.xml",   L"Back_39.xml"}) {
         SCOPED_TRACE(kvrcore::WideToUtf8(file));
         kvrcore::CDebugCapture log;
         std::unique_ptr<CBaseLevel> scene(CreateLevelByXml(file));
@@ -187,7 +149,8 @@ TEST_F(SceneClassRun, EverySampleSceneLoadsAndStartsCleanly) {
         // The item table lives in the logic, which is not loaded here.
         for (const auto& r : log.Records()) {
             if (r.mark != kvrcore::EDebugMark::Error) continue;
-            EXPECT_NE(r.text.find(L"No find predmet for logic"), std::wstring::npos) << kvrcore::WideToUtf8(r.text);
+            EXPECT_NE(r.text.find(L"No find predmet for logic"), std::wstring::npos)
+                << kvrcore::WideToUtf8(r.text);
         }
         episod.scene = nullptr;
         scene->UnLoad(3);

@@ -157,6 +157,22 @@ TEST_F(Feathers, AlphaFollowsHeightAndEveryFeatherGetsItsOwnOrientation) {
         EXPECT_NEAR(m(r, 0) * m(r, 0) + m(r, 1) * m(r, 1) + m(r, 2) * m(r, 2), 1.0f, 1e-5f);
 }
 
+// Init makes the feathers before the scene's models are found; the start gives each the model it drew, so
+// the first feathers are drawn from the first frame and not only after their first life.
+TEST_F(Feathers, FeathersMadeBeforeTheStartTakeTheirModelsAtTheStart) {
+    for (int n = 1; n <= 5; ++n) level.AddPlain(L"A_pero_0" + std::to_wstring(n));
+    kvrcore::GameRandom().SeedRand(11);
+    for (int i = 0; i < CLevel_40::kFeathers; ++i) level.RespawnFeather(i, true);
+    for (const SFeather& f : level.feathers) ASSERT_EQ(f.model, nullptr);
+    level.Event(L"a_back_start");
+    for (const SFeather& f : level.feathers) {
+        ASSERT_GE(f.slot, 0);
+        ASSERT_LT(f.slot, CLevel_40::kModels);
+        EXPECT_NE(f.model, nullptr);
+        EXPECT_EQ(f.model, level.models[f.slot]);
+    }
+}
+
 TEST_F(Feathers, FeathersFallAndStartAgainAfterTheirLife) {
     kvrcore::GameRandom().SeedRand(7);
     level.RespawnFeather(0, false);

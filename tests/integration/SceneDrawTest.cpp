@@ -1,0 +1,214 @@
+// Scene and region classes drawn on the sample data into the offscreen frame and read back: the falling
+// feathers against a small golden image of a seeded run, the glow the hidden-object tutorial lays over the
+// stone while its list bubble is up, and an animation seen only through the windows of its cut-out mask.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "KVRCore/DebugLog.h"
+#include "KVRCore/Random.h"
+#include "KVRCore/RenderSystem.h"
+#include "KVRCore/Text.h"
+#include "KVRGame/GameCore.h"
+#include "Levels/Hog_01.h"
+#include "Levels/Level_3.h"
+#include "Levels/Level_40.h"
+#include "Logic/Factories.h"
+#include "Logic/Logic.h"
+#include "Objects/MaxAnim.h"
+#include "Regions/Region_7_1.h"
+#include "integration/GoldenBlocks.h"
+#include "integration/SceneClassEnv.h"
+
+namespace {
+
+struct SRect {
+    int x0, y0, x1, y1;
+};
+
+class SceneDraw : public CSceneClassTest {
+protected:
+    void TearDown() override {
+        episod.scene = nullptr;
+        if (level) level->UnLoad(3);
+        level.reset();
+        CSceneClassTest::TearDown();
+    }
+    // The scene as the game enters it, made by the level factory for its file.
+    template <class T> T* Enter(const wchar_t* file) {
+        level.reset(CreateLevelByXml(file));
+        T* scene = dynamic_cast<T*>(level.get());
+        EXPECT_NE(scene, nullptr);
+        if (!scene) return nullptr;
+        EXPECT_TRUE(level->LoadBack((std::wstring(L"Data\\Level\\") + file).c_str()));
+        level->SetName(file);
+        episod.scene = level.get();
+        level->Init(&episod, nullptr);
+        EXPECT_EQ(level->Load(1), 1);
+        EXPECT_EQ(level->Start(1), 1);
+        return scene;
+    }
+    void Frames(int n, float dt = 0.05f) {
+        for (int i = 0; i < n; ++i) level->Update(dt, g_mouseCursor.get());
+    }
+    // The scene's two drawing passes over black, read back as 1024 x 768 pixels (row 0 at the top).
+    std::vector<uint32_t> Draw() { return Draw(*level); }
+    std::vector<uint32_t> Draw(CBaseBack& back) {
+        kvrcore::CRenderSystem& render = *env.core->GetRender();
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        EXPECT_GE(render.Begin(), 0);
+        render.Clear(0xFF000000);
+        render.SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+        render.SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(render.GetWideKoef()));
+        render.SetTransformIdentity();
+        back.RenderObjects(0);
+        back.RenderObjects(1);
+        EXPECT_TRUE(render.ReadPixels(px, w, h));
+        render.End();
+        EXPECT_EQ(w, 1024);
+        EXPECT_EQ(h, 768);
+        if (w != 1024 || h != 768) px.assign(1024u * 768u, 0);
+        return px;
+    }
+    static uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
+        return px[static_cast<size_t>(y) * 1024u + static_cast<size_t>(x)] & 0xFFFFFFu;
+    }
+    static int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+    // How many pixels of the rectangle satisfy the test.
+    template <class F> static int Count(const std::vector<uint32_t>& px, SRect r, F test) {
+        int n = 0;
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) n += test(At(px, x, y)) ? 1 : 0;
+        return n;
+    }
+
+    // How many pixels of the rectangle differ between two frames.
+    static int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, SRect r) {
+        int n = 0;
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) n += At(a, x, y) != At(b, x, y) ? 1 : 0;
+        return n;
+    }
+
+    std::unique_ptr<CBaseLevel> level;
+};
+
+// A seeded run of the feather scene: the feathers of the first visit are drawn from the start (their models are
+// given at the start), the candles have lit, and the frame matches its golden image.
+TEST_F(SceneDraw, FeatherSceneMatchesItsGoldenImage) {
+    kvrcore::GameRandom().SeedRand(9);
+    CLevel_40* scene = Enter<CLevel_40>(L"Back_40.xml");
+    ASSERT_NE(scene, nullptr);
+    Frames(60);
+    const std::vector<uint32_t> frame = Draw();
+    // The same frame with every feather moved away: the feathers are what differs.
+    SFeather saved[CLevel_40::kFeathers];
+    std::copy(std::begin(scene->feathers), std::end(scene->feathers), saved);
+    for (SFeather& f : scene->feathers) f.position.z = -2000.0f;
+    const std::vector<uint32_t> bare = Draw();
+    std::copy(std::begin(saved), std::end(saved), scene->feathers);
+    EXPECT_GT(Differing(frame, bare, {0, 0, 1024, 768}), 500) << "the feathers of the first visit are drawn";
+
+    std::vector<uint32_t> blocks = goldentest::BlockAverages(frame, 1024, 32, 0, 0, 32, 24);
+    EXPECT_EQ(goldentest::CompareGolden("scene_feathers", blocks, 32,
+                                        "32 x 32 pixel block averages (RRGGBB) of Back_40 after 3 s, seed 9"),
+              0);
+}
+
+// While the list bubble is up the stone is drawn a second time as an additive overlay: brighter on its own
+// rectangle only; once the bubble has ended it is drawn plain again.
+TEST_F(SceneDraw, StoneGlowsOnlyWhileTheListBubbleIsUp) {
+    CHog_01* scene = Enter<CHog_01>(L"Hog_0_1.xml");
+    ASSERT_NE(scene, nullptr);
+    // The running episode opens the stone's task; here the stone is shown directly.
+    const int stoneEntry = scene->FindEntry(L"HK_Kamen_01");
+    ASSERT_GE(stoneEntry, 0);
+    scene->entries[static_cast<size_t>(stoneEntry)].enabled = 1;
+    Frames(30); // the start list shows the bubble after 0.5 s; the glow rises for a second
+    ASSERT_EQ(scene->hintObjectName, L"HintHogSpisok");
+    ASSERT_GT(scene->glowStrength, 0.05f);
+    const std::vector<uint32_t> lit = Draw();
+    scene->OnHintEnd(L"HintHogSpisok");
+    Frames(1);
+    ASSERT_NE(scene->hintObjectName, L"HintHogSpisok");
+    const std::vector<uint32_t> plain = Draw();
+
+    const SRect stone{184, 124, 236, 166};
+    int brighter = 0;
+    for (int y = stone.y0; y < stone.y1; ++y)
+        for (int x = stone.x0; x < stone.x1; ++x) {
+            const uint32_t a = At(lit, x, y), b = At(plain, x, y);
+            bool all = true;
+            for (int shift : {0, 8, 16}) all = all && Channel(a, shift) >= Channel(b, shift) + 8;
+            brighter += all ? 1 : 0;
+        }
+    EXPECT_GT(brighter, (stone.x1 - stone.x0) * (stone.y1 - stone.y0) * 9 / 10);
+    // The stone's plain colour, and nothing else in the picture changed.
+    EXPECT_TRUE(goldentest::Near(At(plain, 210, 145), 0x808890, 12)) << std::hex << At(plain, 210, 145);
+    for (const SRect r : {SRect{0, 0, 170, 768}, SRect{250, 0, 1024, 768}, SRect{170, 180, 250, 768}})
+        EXPECT_EQ(Differing(lit, plain, r), 0);
+}
+
+// The pliers are drawn behind the mask only while they play: through the mask's windows they show, where the
+// mask is whole the picture behind stays, and above the mask they are drawn as they are.
+TEST_F(SceneDraw, RegionMaskHidesThePartOfTheAnimationItCovers) {
+    kvrcore::CDebugCapture log;
+    std::unique_ptr<CBaseRegion> region(CreateRegionByXml(L"Back_7_reg_1.xml"));
+    ASSERT_NE(dynamic_cast<CRegion_7_1*>(region.get()), nullptr);
+    ASSERT_TRUE(region->LoadBack(L"Data\\Regions\\Back_7_reg_1.xml"));
+    region->SetName(L"Back_7_reg_1.xml");
+    ASSERT_EQ(region->Load(1), 1);
+    region->OnActionEvent(L"a_back_start", 0);
+    CMaxAnim* pliers = region->GetMaxAnim(L"O_Kusachki_02");
+    ASSERT_NE(pliers, nullptr);
+    const uint32_t kPliers = 0x80B040, kBack = 0x2A2018;
+
+    const std::vector<uint32_t> still = Draw(*region);
+    EXPECT_TRUE(goldentest::Near(At(still, 420, 260), kBack, 4)) << std::hex << At(still, 420, 260);
+
+    pliers->PlayOnce();
+    region->UpdateObjects(0.05f);
+    ASSERT_TRUE(pliers->IsPlaying());
+    const std::vector<uint32_t> playing = Draw(*region);
+    struct SProbe {
+        int x, y;
+        uint32_t colour;
+        const char* what;
+    };
+    for (const SProbe p :
+         {SProbe{420, 260, kPliers, "through the window"}, SProbe{460, 250, kBack, "beside it"},
+          SProbe{420, 225, kBack, "above the window"}, SProbe{420, 210, kPliers, "above the mask"}})
+        EXPECT_TRUE(goldentest::Near(At(playing, p.x, p.y), p.colour, 4))
+            << p.what << ": " << std::hex << At(playing, p.x, p.y);
+    for (const auto& r : log.Records())
+        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
+    region->UnLoad(3);
+}
+
+// The fuse is drawn through its mask: under the mask the picture shows the mask, below it the fuse; as the fuse
+// burns the mask turns about the fuse's root and covers another part of it.
+TEST_F(SceneDraw, FuseIsDrawnThroughItsTurningMask) {
+    kvrcore::GameRandom().SeedRand(4);
+    CLevel_3* scene = Enter<CLevel_3>(L"Back_3.xml");
+    ASSERT_NE(scene, nullptr);
+    Frames(2);
+    const std::vector<uint32_t> before = Draw();
+    const uint32_t kFuse = 0xE0C060, kMask = 0x283020;
+    EXPECT_TRUE(goldentest::Near(At(before, 845, 513), kFuse, 8)) << std::hex << At(before, 845, 513);
+    EXPECT_TRUE(goldentest::Near(At(before, 845, 506), kMask, 8)) << std::hex << At(before, 845, 506);
+
+    scene->OnActionEvent(L"startSparks", 0);
+    Frames(80); // four seconds: the fuse has burnt down
+    EXPECT_FLOAT_EQ(scene->fuse, 1.0f);
+    const std::vector<uint32_t> after = Draw();
+    const SRect fuse{822, 505, 898, 515};
+    auto lit = [kFuse](uint32_t c) { return goldentest::Near(c, kFuse, 8); };
+    const int litBefore = Count(before, fuse, lit), litAfter = Count(after, fuse, lit);
+    EXPECT_GT(litBefore, 76 * 3);
+    EXPECT_GT(std::abs(litAfter - litBefore), 76) << litBefore << " -> " << litAfter;
+}
+
+} // namespace
