@@ -8,16 +8,7 @@
 
 namespace {
 
-void RightButton(bool down, int x, int y) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_RIGHT;
-    e.button.x = x;
-    e.button.y = y;
-    Push(e);
-}
-
-constexpr SPoint kItemOk{512, 418}, kChest{114, 496}, kBook{275, 560}, kShelf{110, 245}, kHall{736, 420};
+constexpr SPoint kChest{114, 496}, kBook{275, 560}, kShelf{110, 245}, kHall{736, 420};
 constexpr SPoint kPageLeft{163, 704}, kPageRight{861, 704};
 
 struct SThing {
@@ -47,9 +38,9 @@ protected:
     void RightClickAt(const std::string& what, SPoint p) {
         script.Do("move to " + what, [p] { Move(p.x, p.y); });
         script.Wait(3);
-        script.Do("right press on " + what, [p] { RightButton(true, p.x, p.y); });
+        script.Do("right press on " + what, [p] { Button(true, p.x, p.y, SDL_BUTTON_RIGHT); });
         script.Wait(1);
-        script.Do("right release on " + what, [p] { RightButton(false, p.x, p.y); });
+        script.Do("right release on " + what, [p] { Button(false, p.x, p.y, SDL_BUTTON_RIGHT); });
         script.Wait(2);
     }
 };
