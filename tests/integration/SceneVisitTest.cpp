@@ -45,7 +45,9 @@ TEST_F(SceneVisit, ADeletedObjectStaysClosedAcrossVisitsAndSaves) {
     kvrcore::CDebugCapture log;
     ASSERT_TRUE(back.LoadBack(L"Data\\Level\\Back_S1.xml"));
     back.SetName(L"Back_S1.xml");
-    EXPECT_EQ(back.entries.size(), 29u); // the room, its objects, the way board with its seven tiles, the doorway
+    // The room, its objects, the way board with its seven tiles, the doorway, the eight things for the row, the
+    // book with its shelf, the shelf's highlight and the shelved book, the arch's way and the arch.
+    EXPECT_EQ(back.entries.size(), 43u);
     for (const SBackRenderObject& e : back.entries) {
         EXPECT_NE(e.object, nullptr) << kvrcore::WideToUtf8(e.nameModel);
     }

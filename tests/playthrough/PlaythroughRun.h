@@ -37,10 +37,10 @@ void Move(int x, int y) {
     Push(e);
 }
 
-void Button(bool down, int x, int y) {
+void Button(bool down, int x, int y, Uint8 which = SDL_BUTTON_LEFT) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
+    e.button.button = which;
     e.button.x = x;
     e.button.y = y;
     Push(e);
@@ -72,7 +72,7 @@ constexpr SPoint kNeutral{330, 470}; // an empty spot of the first scene's back 
 constexpr SPoint kWords{590, 600};   // the dialog's text
 constexpr SPoint kKey{145, 575}, kCoins{330, 615}, kCandle{495, 470}, kVaseTop{640, 405}, kVaseBottom{640, 455};
 constexpr SPoint kDoor{890, 380}, kClock{480, 100}, kBooksTile{346, 314}, kFirstSlot{230, 702};
-constexpr SPoint kLr1Back{520, 690}, kFrameClose{976, 36}, kWinOk{516, 400};
+constexpr SPoint kLr1Back{520, 690}, kFrameClose{976, 36}, kWinOk{516, 400}, kItemOk{512, 418};
 constexpr SPoint kBonusCoins{230, 615}, kBonusCandle{715, 470};
 
 class Playthrough : public runtest::CSampleRun {

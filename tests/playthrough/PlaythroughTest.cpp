@@ -5,6 +5,7 @@
 // from the way board, the clock that ends the episode, the mini-game frame, the final cut-scene, the main
 // menu; then the bonus chapter to its end. State is only read, to check the checkpoints; a screenshot of each
 // goes next to the test's output.
+#include "Interface/GamePanel.h"
 #include "PlaythroughRun.h"
 
 namespace {
@@ -18,8 +19,11 @@ TEST_F(Playthrough, TheStoryFromANewPlayerToTheBonusChapterWithAQuitAndResume) {
     ClickAt("the key", kKey);
     script.Until("the key in the inventory", [] { return g_profile.FindCounter(L"Key") > 0; }, 120);
     script.Wait(60);
-    ClickAt("the item window (closes it)", kNeutral);
-    script.Wait(60);
+    ClickAt("the item window's OK (closes it)", kItemOk);
+    script.Until("the item window closed", [] {
+        return GetGamePanel() && GetGamePanel()->GetItemCount() == 1;
+    }, 120);
+    script.Wait(30);
     ASSERT_NO_FATAL_FAILURE(Play());
 
     // Closing the window saved the player in the middle of the first episode, the key in hand.
