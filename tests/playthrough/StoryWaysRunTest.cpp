@@ -14,7 +14,6 @@ namespace {
 constexpr SPoint kHatch{780, 600}, kPrev{49, 600}, kNext{975, 600}, kRg1Back{940, 595};
 constexpr SPoint kGallery1{190, 310}, kGallery2{834, 310}, kCellarEmpty{512, 90};
 constexpr SPoint kMagnifier{650, 470}, kMatches{750, 550}, kCellarCandle{315, 240}, kHintButton{966, 726};
-constexpr SPoint kItemOk{512, 418};   // the item-found window's OK
 constexpr SPoint kBubbleOk{712, 291}; // the cellar's list bubble's OK
 
 struct SHogPart {
