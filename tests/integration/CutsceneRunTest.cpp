@@ -99,6 +99,14 @@ protected:
         input = app->GetCore()->GetInput();
         render = app->GetCore()->GetRender();
     }
+    // Anna resumes at a step of the story in a play mode, then the program starts.
+    void StartAt(std::unique_ptr<CGameApp>& app, const wchar_t* step, int playMode) {
+        CPlayerProfile anna = Anna();
+        anna.resumeStep = step;
+        anna.playMode = playMode;
+        WritePlayer(anna);
+        StartRun(app);
+    }
     static void Finish(std::unique_ptr<CGameApp>& app) {
         app->Run();
         app->ReleaseGame();
@@ -169,12 +177,8 @@ TEST_F(CutsceneRun, IntroPlaysUntilSkippedAndIsSeen) {
 }
 
 TEST_F(CutsceneRun, FinalWaitsForAClickAndUnlocksTheBonus) {
-    CPlayerProfile anna = Anna();
-    anna.resumeStep = L"Step_005";
-    anna.playMode = 1;
-    WritePlayer(anna);
     std::unique_ptr<CGameApp> app;
-    ASSERT_NO_FATAL_FAILURE(StartRun(app));
+    ASSERT_NO_FATAL_FAILURE(StartAt(app, L"Step_005", 1));
 
     int frames = 0, clickFrame = -1, endFrame = -1;
     bool ignoredEarly = false, saved = false, started = false;
@@ -219,12 +223,8 @@ TEST_F(CutsceneRun, FinalWaitsForAClickAndUnlocksTheBonus) {
 }
 
 TEST_F(CutsceneRun, BonusEndLoopsItsClipUntilTheDarkening) {
-    CPlayerProfile anna = Anna();
-    anna.resumeStep = L"Step_008";
-    anna.playMode = 2;
-    WritePlayer(anna);
     std::unique_ptr<CGameApp> app;
-    ASSERT_NO_FATAL_FAILURE(StartRun(app));
+    ASSERT_NO_FATAL_FAILURE(StartAt(app, L"Step_008", 2));
 
     // The 3 s clip's own clock: the largest it reached and whether it went back to its start while playing.
     int frames = 0, firstFrame = -1, lastFrame = -1, wraps = 0;
