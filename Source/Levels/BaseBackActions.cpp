@@ -6,6 +6,7 @@
 #include "KVRCore/Text.h"
 #include "Levels/BaseBack.h"
 #include "Logic/BaseEpisod.h"
+#include "Logic/IfBlockRun.h"
 #include "Logic/NotBuilt.h"
 #include "Profiles/PlayerProfile.h"
 
@@ -103,40 +104,18 @@ int CBaseBack::RunCountedList(SNamedActionList& list, int phase, const SActionIn
     return 0;
 }
 
-namespace {
-
-template <class Check>
-int RunBlock(CBaseBack& back, SActionListEntry& entry, int* result, int phase, const SActionInfo* probe, int mask,
-             Check check) {
-    for (const SConditionInfo& c : entry.conditions)
-        if (!check(c)) return 0;
-    if (result) *result = entry.Ret;
-    if (phase != 1) {
-        const std::vector<SActionInfo> actions = entry.actions;
-        for (const SActionInfo& a : actions) back.RunAction(a, phase);
-    } else if (probe && result) {
-        *result = 0;
-        for (const SActionInfo& a : entry.actions)
-            if (a.IsEqual(*probe, mask)) {
-                *result = 1;
-                break;
-            }
-    }
-    return 1;
-}
-
-} // namespace
-
 int CBaseBack::RunActionEntry(SActionListEntry& entry, SNamedActionList& list, int* result, int phase,
                               const SActionInfo* probe, int mask) {
-    return RunBlock(*this, entry, result, phase, probe, mask,
-                    [&](const SConditionInfo& c) { return CheckCondition(c, list); });
+    return logic::RunIfBlock(
+        entry, result, phase, probe, mask, [&](const SConditionInfo& c) { return CheckCondition(c, list); },
+        [&](const SActionInfo& a) { RunAction(a, phase); });
 }
 
 int CBaseBack::RunActionEntryRef(SActionListEntry& entry, SNamedActionList& list, int* result, int phase,
                                  const SActionInfo* probe, int mask) {
-    return RunBlock(*this, entry, result, phase, probe, mask,
-                    [&](const SConditionInfo& c) { return CheckRefCondition(c, list); });
+    return logic::RunIfBlock(
+        entry, result, phase, probe, mask, [&](const SConditionInfo& c) { return CheckRefCondition(c, list); },
+        [&](const SActionInfo& a) { RunAction(a, phase); });
 }
 
 bool CBaseBack::CheckRefCondition(const SConditionInfo& c, SNamedActionList& list) {

@@ -3,6 +3,7 @@
 #include "KVRCore/Text.h"
 #include "KVRGame/TriangleObject3D.h"
 #include "Levels/BaseLevel.h"
+#include "Logic/IfBlockRun.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Profiles/PlayerProfile.h"
 #include "Regions/BaseRegion.h"
@@ -313,25 +314,10 @@ int CBaseLevel::FireEvent(const wchar_t* name, int phase, const SActionInfo* pro
     // A counted list runs the level's own entries only.
     if (list->Ref > 1) return RunCountedList(*list, phase, probe, mask);
     if (fireRegions(answer)) return answer;
-    int result = -1;
-    for (SActionListEntry& entry : list->ifBlocks)
-        if (RunActionEntry(entry, *list, &result, phase, probe, mask)) break;
-    if (phase == 1 && probe && result != -1) return result == 1 ? 1 : 0;
-    if (result == 0) return 0;
-    if (result != -1) return 1;
-    if (phase == 1 && probe) {
-        for (const SActionInfo& a : list->actions)
-            if (a.IsEqual(*probe, mask)) return 1;
-        return 0;
-    }
-    const int32_t ret = list->Ret;
-    if (phase != 1) {
-        // Copies: an action may change the list's storage.
-        const std::vector<SActionInfo> actions = list->actions;
-        for (const SActionInfo& a : actions) RunAction(a, phase);
-    }
-    if (!OnActionEvent(name, phase)) return 0;
-    return ret ? 1 : 0;
+    return logic::RunIfBlocksThenActions(
+        *list, phase, probe, mask,
+        [&](SActionListEntry& block, int* result) { return RunActionEntry(block, *list, result, phase, probe, mask); },
+        [&](const SActionInfo& a) { RunAction(a, phase); }, [&] { return OnActionEvent(name, phase); });
 }
 
 int CBaseLevel::OnDebugCommand(const std::wstring& command) {

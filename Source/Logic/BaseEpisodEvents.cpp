@@ -8,6 +8,7 @@
 #include "KVRCore/Text.h"
 #include "Levels/BaseLevel.h"
 #include "Logic/BaseEpisod.h"
+#include "Logic/IfBlockRun.h"
 #include "Profiles/PlayerProfile.h"
 
 namespace {
@@ -34,27 +35,6 @@ enum ECondition {
     kRefNoQual
 };
 enum EConditionKind { kObjTri = 0, kObj, kSimple, kComplex, kBeginAction, kPredmet };
-
-template <class Check>
-int RunBlock(CBaseEpisod& episode, SActionListEntry& block, int* result, int phase, const SActionInfo* probe,
-             int mask, Check check) {
-    for (const SConditionInfo& c : block.conditions)
-        if (!check(c)) return 0;
-    if (result) *result = block.Ret;
-    if (phase != 1) {
-        // A copy: an action may change the table that holds the block.
-        const std::vector<SActionInfo> actions = block.actions;
-        for (const SActionInfo& a : actions) episode.RunAction(a, phase);
-    } else if (probe && result) {
-        *result = 0;
-        for (const SActionInfo& a : block.actions)
-            if (a.IsEqual(*probe, mask)) {
-                *result = 1;
-                break;
-            }
-    }
-    return 1;
-}
 
 } // namespace
 
@@ -124,23 +104,10 @@ int CBaseEpisod::RunEpisodeList(const wchar_t* name, int phase, const SActionInf
         if (r >= 0) return r;
         if (!g_logicSave.actionTable.FindTableEntry(name, list) || !list) return OnActionEvent(name, phase);
     }
-    for (SActionListEntry& block : list->ifBlocks)
-        if (RunIfBlocks(block, *list, &result, phase, probe, mask)) break;
-    if (phase == 1 && probe && result != -1) return result == 1 ? 1 : 0;
-    if (result == 0) return 0;
-    if (result != -1) return 1;
-
-    if (phase == 1 && probe) {
-        for (const SActionInfo& a : list->actions)
-            if (a.IsEqual(*probe, mask)) return 1;
-        return 0;
-    }
-    const int32_t ret = list->Ret;
-    if (phase != 1) {
-        const std::vector<SActionInfo> actions = list->actions;
-        for (const SActionInfo& a : actions) RunAction(a, phase);
-    }
-    return OnActionEvent(name, phase) && ret ? 1 : 0;
+    return logic::RunIfBlocksThenActions(
+        *list, phase, probe, mask,
+        [&](SActionListEntry& block, int* result) { return RunIfBlocks(block, *list, result, phase, probe, mask); },
+        [&](const SActionInfo& a) { RunAction(a, phase); }, [&] { return OnActionEvent(name, phase); });
 }
 
 bool CBaseEpisod::HasEvent(const wchar_t* name) {
@@ -153,14 +120,16 @@ bool CBaseEpisod::HasEvent(const wchar_t* name) {
 
 int CBaseEpisod::RunIfBlocks(SActionListEntry& block, SNamedActionList& list, int* result, int phase,
                              const SActionInfo* probe, int mask) {
-    return RunBlock(*this, block, result, phase, probe, mask,
-                    [&](const SConditionInfo& c) { return CheckCondition(c, list); });
+    return logic::RunIfBlock(
+        block, result, phase, probe, mask, [&](const SConditionInfo& c) { return CheckCondition(c, list); },
+        [&](const SActionInfo& a) { RunAction(a, phase); });
 }
 
 int CBaseEpisod::RunIfBlocksRef(SActionListEntry& block, SNamedActionList& list, int* result, int phase,
                                 const SActionInfo* probe, int mask) {
-    return RunBlock(*this, block, result, phase, probe, mask,
-                    [&](const SConditionInfo& c) { return CheckRefCondition(c, list); });
+    return logic::RunIfBlock(
+        block, result, phase, probe, mask, [&](const SConditionInfo& c) { return CheckRefCondition(c, list); },
+        [&](const SActionInfo& a) { RunAction(a, phase); });
 }
 
 bool CBaseEpisod::CheckRefCondition(const SConditionInfo& c, SNamedActionList& list) {

@@ -1,6 +1,7 @@
 // The sample's cut-scenes on the real frame loop, window and overlay, headless, one frame a 1/30 s: the intro
 // plays with its music, subtitles and panels until a click on the skip button ends it about a second later;
-// the closing cut-scene waits for a click after 18 s and unlocks the bonus chapter. Each run saves a frame
+// the closing cut-scene waits for a click after 18 s and unlocks the bonus chapter; the bonus chapter's end
+// loops its clip until its darkening. Each run saves a frame
 // (cutscene_intro.png, cutscene_final.png in the build folder).
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include "KVRCore/WindowSystem.h"
 #include "KVRGame/GameCore.h"
 #include "KVRGame/GameSoundSystem.h"
+#include "KVRGame/VideoObject3D.h"
+#include "KVRVideoPlayer/VideoClip.h"
 #include "Logic/Logic.h"
 #include "Logic/LogicGlobals.h"
 #include "SampleRun.h"
@@ -96,6 +99,14 @@ protected:
         input = app->GetCore()->GetInput();
         render = app->GetCore()->GetRender();
     }
+    // Anna resumes at a step of the story in a play mode, then the program starts.
+    void StartAt(std::unique_ptr<CGameApp>& app, const wchar_t* step, int playMode) {
+        CPlayerProfile anna = Anna();
+        anna.resumeStep = step;
+        anna.playMode = playMode;
+        WritePlayer(anna);
+        StartRun(app);
+    }
     static void Finish(std::unique_ptr<CGameApp>& app) {
         app->Run();
         app->ReleaseGame();
@@ -166,12 +177,8 @@ TEST_F(CutsceneRun, IntroPlaysUntilSkippedAndIsSeen) {
 }
 
 TEST_F(CutsceneRun, FinalWaitsForAClickAndUnlocksTheBonus) {
-    CPlayerProfile anna = Anna();
-    anna.resumeStep = L"Step_005";
-    anna.playMode = 1;
-    WritePlayer(anna);
     std::unique_ptr<CGameApp> app;
-    ASSERT_NO_FATAL_FAILURE(StartRun(app));
+    ASSERT_NO_FATAL_FAILURE(StartAt(app, L"Step_005", 1));
 
     int frames = 0, clickFrame = -1, endFrame = -1;
     bool ignoredEarly = false, saved = false, started = false;
@@ -213,6 +220,49 @@ TEST_F(CutsceneRun, FinalWaitsForAClickAndUnlocksTheBonus) {
     EXPECT_EQ(after.storyCompletions, 1);
     EXPECT_EQ(after.playMode, 0);
     EXPECT_TRUE(after.resumeStep.empty());
+}
+
+TEST_F(CutsceneRun, BonusEndLoopsItsClipUntilTheDarkening) {
+    std::unique_ptr<CGameApp> app;
+    ASSERT_NO_FATAL_FAILURE(StartAt(app, L"Step_008", 2));
+
+    // The 3 s clip's own clock: the largest it reached and whether it went back to its start while playing.
+    int frames = 0, firstFrame = -1, lastFrame = -1, wraps = 0;
+    double clipTime = 0.0, longestClip = 0.0;
+    float lastTime = 0.0f;
+    bool playingToTheEnd = true;
+    factory.hooks.afterUpdate = [&] {
+        if (++frames == kFrameGuard) factory.window->PostClose();
+        CBaseRolik* rolik = Playing();
+        if (!rolik || rolik->GetName() != L"rolik_bonus_end") return;
+        if (firstFrame < 0) firstFrame = frames;
+        lastFrame = frames;
+        lastTime = rolik->GetTime();
+        kvrgame::CVideoObject3D* video = rolik->GetVideo();
+        kvrvideo::CVideoClip* clip = video ? video->GetClip() : nullptr;
+        if (!clip) return;
+        // From its first update to the darkening: playing, never ended as a once-played clip.
+        if (rolik->GetPlaybackState() != 1) return;
+        if (rolik->GetTime() < 5.0f) playingToTheEnd = playingToTheEnd && video->IsPlaying() && !video->IsEnd();
+        if (!video->IsPlaying()) return; // stopped (and rewound) at the end
+        if (clip->GetTime() + 1.0 < clipTime) ++wraps;
+        clipTime = clip->GetTime();
+        longestClip = std::max(longestClip, clipTime);
+    };
+    Finish(app);
+
+    ASSERT_GE(firstFrame, 0) << "the bonus chapter's end was not played";
+    EXPECT_TRUE(playingToTheEnd);
+    EXPECT_EQ(wraps, 1) << "the clip starts again once within 6 s";
+    EXPECT_LE(longestClip, 3.1);
+    // It ends with its darkening at about its end time of 6 s (frames of 1/30 s); then the main menu.
+    EXPECT_GE(lastTime, 5.7f);
+    EXPECT_LE(lastTime, 6.05f);
+    EXPECT_GE(lastFrame - firstFrame, 170);
+    EXPECT_LE(lastFrame - firstFrame, 185);
+    EXPECT_GE(factory.menuVisits, 2) << "back to the main menu";
+    const std::vector<std::wstring>& seen = SavedProfile(L"Anna").seenCutScenes;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), L"rolik_bonus_end.xml"), 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "KVRCore/DebugLog.h"
@@ -312,6 +313,41 @@ TEST_F(EffectScene, FireWeatherWaterAndTreeRun) {
     EXPECT_EQ(back->UnLoad(3), 1);
 }
 
+// The story's scenes carry effects of their own: the lighthouse room's lamp, dust rays, stove fire and the
+// bell's glints; the bonus scene's clouds, rain and tree. All load without an error and run.
+TEST_F(EffectScene, StoryScenesRunTheirEffects) {
+    kvrcore::GameRandom().SeedRand(4);
+    kvrcore::CDebugCapture log;
+    auto room = Enter(L"Back_LR1.xml");
+    ASSERT_TRUE(As<CLampa>(*room, L"LR1_Lamp"));
+    auto* rays = As<CLuchiPil>(*room, L"LR1_Rays");
+    auto* stove = As<CFire>(*room, L"LR1_Stove");
+    auto* glints = As<CBlesk>(*room, L"LR1_Glint");
+    ASSERT_TRUE(rays && stove && glints);
+    EXPECT_EQ(rays->GetLayers().size(), 2u);
+    EXPECT_EQ(stove->GetPaletteSize(), 64);
+    EXPECT_EQ(glints->GetGlints().size(), 4u) << "one on each point of the bell";
+    Frames(*room, 100);
+    EXPECT_EQ(room->UnLoad(3), 1);
+
+    auto bonus = Enter(L"Back_B1.xml");
+    auto* clouds = As<COblaka>(*bonus, L"B1_Clouds");
+    auto* rain = As<CRORain>(*bonus, L"B1_Rain");
+    auto* tree = As<CDerevo>(*bonus, L"B1_Trunk");
+    ASSERT_TRUE(clouds && rain && tree);
+    EXPECT_EQ(clouds->GetClouds().size(), 2u);
+    EXPECT_EQ(tree->GetDrawList().size(), 3u);
+    for (const wchar_t* taken : {L"B1_Branch1", L"B1_Branch2"})
+        EXPECT_EQ(bonus->GetObjectByName(taken), nullptr) << "drawn by the tree";
+    Frames(*bonus, 100);
+    EXPECT_GT(rain->GetBuffer()->GetCount(), 0);
+    for (const auto& r : log.Records()) {
+        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
+        EXPECT_NE(r.mark, kvrcore::EDebugMark::Warning) << kvrcore::WideToUtf8(r.text);
+    }
+    EXPECT_EQ(bonus->UnLoad(3), 1);
+}
+
 // Seeded runs of fixed frames (in Back_FX1 the door clicked after the first second), each viewer drawn once,
 // against its golden image's 16 x 16 block averages.
 TEST_F(EffectScene, SeededRunsMatchTheGoldenImages) {
@@ -342,6 +378,74 @@ TEST_F(EffectScene, SeededRunsMatchTheGoldenImages) {
         EXPECT_EQ(swdraw::CompareWithGolden(blocks, golden, 64,
                                             std::string("the viewer scene ") + name + " after a seeded run of 40 frames"),
                   0);
+        EXPECT_EQ(back->UnLoad(3), 1);
+    }
+}
+
+// Each effect kind drawn alone on grey after a seeded run of fixed frames of its viewer scene, against its own
+// golden image's 16 x 16 block averages; each must also draw something.
+TEST_F(EffectScene, EachEffectAloneMatchesItsGoldenImage) {
+    struct SCase {
+        const char* golden;
+        const wchar_t* object;
+    };
+    const struct {
+        const wchar_t* scene;
+        std::vector<SCase> cases;
+    } scenes[] = {
+        {L"Back_FX3.xml",
+         {{"fire_texture", L"FX_Hearth"},
+          {"particle_fire", L"FX_FireBase"},
+          {"scrolling_texture", L"FX_Sky"},
+          {"dust_rays", L"FX_Rays"},
+          {"glints_mesh", L"FX_Glint"},
+          {"glints_sprites", L"FX_Bliki"},
+          {"lamp_2d", L"FX_Lamp"}}},
+        {L"Back_FX2.xml",
+         {{"clouds", L"FX_Clouds"},
+          {"rain", L"FX_Rain"},
+          {"leaves", L"FX_Leaves"},
+          {"stream_layers", L"FX_Stream"},
+          {"tree", L"FX_Trunk"},
+          {"spline_creature", L"FX_Crow"},
+          {"reflection", L"FX_Refl"}}},
+    };
+    // A grey ground, so that the rain's dark drops show too.
+    constexpr uint32_t kGrey = 0x606060;
+    kvrcore::CRenderSystem& render = *env.core->GetRender();
+    for (const auto& scene : scenes) {
+        SCOPED_TRACE(kvrcore::WideToUtf8(scene.scene));
+        CFirePart::ResetShared();
+        kvrcore::GameRandom().SeedRand(11);
+        auto back = Enter(scene.scene);
+        // The scene's reset switched the stream off; it grows as code would start it.
+        if (auto* stream = As<CStruya>(*back, L"FX_Stream")) stream->SetState(1, CStruya::STATE_GROW, 1);
+        for (int frame = 0; frame < 40; ++frame) {
+            back->UpdateDelayedActions(0.05f);
+            back->UpdateObjects(0.05f);
+        }
+        for (const SCase& c : scene.cases) {
+            SCOPED_TRACE(c.golden);
+            kvrgame::CBaseGeometryObject* object = back->GetObjectByName(c.object);
+            ASSERT_NE(object, nullptr);
+            ASSERT_GE(render.Clear(0xFF000000 | kGrey), 0);
+            ASSERT_GE(render.Begin(), 0);
+            render.SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+            render.SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(render.GetWideKoef()));
+            render.SetTransformIdentity();
+            for (SBackRenderObject& e : back->entries)
+                if (e.object == object)
+                    for (int pass : {0, 1}) back->RenderObject(e, pass);
+            const std::vector<uint32_t> blocks = swdraw::Blocks(render);
+            render.End();
+            ASSERT_EQ(blocks.size(), 64u * 48u);
+            EXPECT_GT(std::count_if(blocks.begin(), blocks.end(), [](uint32_t b) { return b != kGrey; }), 0)
+                << "nothing drawn";
+            const std::string golden = std::string(KVR_TEST_DATA_DIR) + "/Effects/effect_" + c.golden + "_golden.txt";
+            EXPECT_EQ(swdraw::CompareWithGolden(blocks, golden, 64,
+                                                std::string("the effect ") + c.golden + " alone after 40 seeded frames"),
+                      0);
+        }
         EXPECT_EQ(back->UnLoad(3), 1);
     }
 }

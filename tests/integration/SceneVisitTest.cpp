@@ -104,7 +104,7 @@ TEST_F(SceneVisit, BonusSceneLoads) {
     back.Init(nullptr, nullptr);
     ASSERT_EQ(back.Load(1), 1);
     ASSERT_EQ(back.Start(1), 1);
-    EXPECT_EQ(back.entries.size(), 3u);
+    EXPECT_EQ(back.entries.size(), 8u) << "the scene, two task objects and five weather entries";
     EXPECT_EQ(back.simpleObjects.at(L"find").front().name, L"Coins");
     EXPECT_EQ(back.simpleObjects.at(L"free").front().name, L"Candle");
 }

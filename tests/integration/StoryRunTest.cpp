@@ -4,6 +4,7 @@
 // music and the bell and end the first episode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <functional>
@@ -153,13 +154,15 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
         };
     };
     // Inside a running episode the console types its lines: the first episode's music, ambient loop, the bell
-    // 2.5 s later, the cut-scene over the scene (the bell rings when it ends), the bell at once and the end; the
-    // bonus chapter's end.
+    // 2.5 s later, the cut-scene over the scene (the bell rings when it ends), the bell at once and the end; in
+    // its second run the counted list three times first; the bonus chapter's end.
     std::deque<std::wstring> lines;
     int wait = 0, typing = 0;
     bool musicHeard = false, bellHeard = false, rainHeard = false;
     int checkMusic = 0, checkBell = 0, checkRain = 0; // frames left to listen
     int laterFrame = -1, laterRang = -1; // frames after "later" was entered; the first with the bell
+    std::vector<float> countBells; // the bell's loudest output in the frames after each "count"
+    int checkCount = 0;
     bool overStarted = false, overLeft = false, overRang = false;
     int overPhase = 0; // 1: typed, 2: the cut-scene took the episode, 3: back in the scene
     std::vector<std::wstring> episodesRun;
@@ -191,6 +194,8 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
             musicHeard = musicHeard || sounding(L"Music_Ep01_a") || sounding(L"Music_Ep01_b");
         if (checkBell > 0 && --checkBell >= 0) bellHeard = bellHeard || sounding(L"S_Ep01_bell");
         if (checkRain > 0 && --checkRain >= 0) rainHeard = rainHeard || sounding(L"AS_Ep01_rain");
+        if (checkCount > 0 && --checkCount >= 0 && sound)
+            countBells.back() = std::max(countBells.back(), sound->GetOutputVolume(L"S_Ep01_bell"));
         if (laterFrame >= 0 && laterRang < 0) {
             if (sounding(L"S_Ep01_bell")) laterRang = laterFrame;
             ++laterFrame;
@@ -207,6 +212,8 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
             lines.clear();
             if (logic.currentEpisodeName == L"Episod_01" && episodesRun.empty())
                 lines = {L"music", L"ambient", L"later", L"over", L"bell", L"end"};
+            else if (logic.currentEpisodeName == L"Episod_01" && episodesRun.size() == 2)
+                lines = {L"count", L"count", L"count", L"music", L"bell", L"end"};
             else if (logic.currentEpisodeName == L"Episod_01") lines = {L"music", L"bell", L"end"};
             else lines = {L"end"};
             episodesRun.push_back(logic.currentEpisodeName);
@@ -228,6 +235,10 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
             if (lines.front() == L"music") checkMusic = 10;
             if (lines.front() == L"bell") checkBell = 10;
             if (lines.front() == L"ambient") checkRain = 10;
+            if (lines.front() == L"count") {
+                countBells.push_back(0.0f);
+                checkCount = 5;
+            }
             wait = 5;
             if (lines.front() == L"later") {
                 laterFrame = 0;
@@ -284,6 +295,11 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     EXPECT_TRUE(overStarted) << "the cut-scene took over the episode";
     EXPECT_TRUE(overLeft);
     EXPECT_TRUE(overRang) << "its end list rang the bell";
+    // "count": two soft taps (15 of 100), then the bell (50 of 100).
+    ASSERT_EQ(countBells.size(), 3u);
+    EXPECT_GT(countBells[0], 0.0f);
+    EXPECT_NEAR(countBells[1], countBells[0], 0.01f);
+    EXPECT_NEAR(countBells[0] / countBells[2], 0.3f, 0.01f);
     EXPECT_GE(fadeFramesSeen[0], 20) << "the fade lasts a second of frames of at most 0.05 s";
     EXPECT_TRUE(afterFirst.resumeStep.empty());
     EXPECT_EQ(afterFirst.playMode, 0) << "the final cut-scene reset the profile for a new game, written at the end";
