@@ -200,7 +200,8 @@ TEST_F(PuzzleRegionsRun, TheLockTheClockAndTheFingersArePlayedInTheGallery) {
     Click(512, 194);
     EXPECT_EQ(clock->held, 0);
     EXPECT_TRUE(Sounding(L"Otpuskaem_strelku"));
-    EXPECT_TRUE(Sounding(L"B10_Meal") || Sounding(L"B10_Phrase"));
+    // The meal or the remark starts with the list the release fires; the mixer reports it a moment later.
+    EXPECT_TRUE(RunUntil([&] { return Sounding(L"B10_Meal") || Sounding(L"B10_Phrase"); }, 30));
     CloseRegion();
 
     // The fingers: 1, 2, 4 and 5 one step up, finger 3 up, back and down.

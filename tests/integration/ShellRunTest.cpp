@@ -122,7 +122,7 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     EXPECT_NE(ini.find("SoundVolume=1.000000"), std::string::npos) << ini;
     EXPECT_NE(ini.find("RefreshRate="), std::string::npos) << ini;
     // One step time per loading step taken: the start, the sounds after the first, sounds and emitters, the
-    // seven story loaders that take a step, the twenty-three items of the sample, two per sample scene and region
+    // seven story loaders that take a step, one per inventory and collected item of the sample, two per sample scene and region
     // (its logic file, then the list) and one per interface object loaded.
     auto count = [](const char* file, const char* tag) {
         std::ifstream table(file);
@@ -134,11 +134,13 @@ TEST_F(ShellRun, StartsAndStopsAtTheFirstMissingLoader) {
     const size_t sounds = count("DataLoc/Sounds/Sounds.xml", "<Sound ");
     const size_t scenes = count("Data/Level/Levels.xml", "<Level Xml=");
     const size_t regions = count("Data/Regions/Regions.xml", "<Region Xml=");
+    const size_t items = count("Data/Logic/predmets.xml", "<push ") + count("Data/Logic/predmets.xml", "<find ");
     ASSERT_GT(sounds, 1u);
     ASSERT_GE(scenes, 4u);
     ASSERT_GE(regions, 2u);
+    ASSERT_GE(items, 23u);
     EXPECT_EQ(dir.Read(User("progressInfo")).size(),
-              4u * (1 + (sounds - 1) + 2 + 7 + 23 + 2 * (scenes + regions) + 1 + 10));
+              4u * (1 + (sounds - 1) + 2 + 7 + items + 2 * (scenes + regions) + 1 + 10));
 }
 
 // The same start-up step by step, to look at what the loading screen draws in the real window.

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr SPoint kChest{114, 496}, kBook{275, 560}, kShelf{110, 245}, kHall{736, 420};
+constexpr SPoint kChest{114, 496}, kBook{275, 560}, kShelf{110, 245}, kHall{736, 420}, kHallDoorway{140, 380};
 constexpr SPoint kPageLeft{163, 704}, kPageRight{861, 704};
 
 struct SThing {
@@ -140,13 +140,19 @@ TEST_F(PushItemsRun, NineThingsPagedAHeldBookAndTheRowKeptAcrossAQuit) {
         shelfAfterResume = Shown(L"S_Shelf_book");
         thingsGoneAfterResume = !Shown(L"S_Lamp") && !Shown(L"S_Shell") && !Shown(L"S_Book");
     });
+    // The arch leads to the puzzle hall, and the hall's doorway back.
+    ClickAt("the arch", kHall);
+    WaitScene(L"Back_S2.xml");
+    Shot("s1_puzzle_hall");
+    ClickAt("the hall's doorway", kHallDoorway);
+    WaitScene(L"Back_S1.xml");
     ASSERT_NO_FATAL_FAILURE(Play());
 
     EXPECT_EQ(rowAfterResume, 9);
     EXPECT_EQ(firstAfterResume, 2);
     EXPECT_TRUE(shelfAfterResume);
     EXPECT_TRUE(thingsGoneAfterResume);
-    EXPECT_EQ(shotsSaved, 3);
+    EXPECT_EQ(shotsSaved, 4);
     for (const kvrcore::SDebugRecord& r : log.Records())
         EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
 }
