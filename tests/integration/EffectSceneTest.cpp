@@ -111,6 +111,22 @@ protected:
     template <class T> static T* As(CBaseBack& back, const wchar_t* name) {
         return dynamic_cast<T*>(back.GetObjectByName(name));
     }
+    // One object of the scene drawn alone (both passes) on a grey ground, as 16 x 16 block averages.
+    static constexpr uint32_t kGrey = 0x606060; // grey, so that the rain's dark drops show too
+    std::vector<uint32_t> DrawAlone(CBaseBack& back, kvrgame::CBaseGeometryObject* object) {
+        kvrcore::CRenderSystem& render = *env.core->GetRender();
+        EXPECT_GE(render.Clear(0xFF000000 | kGrey), 0);
+        EXPECT_GE(render.Begin(), 0);
+        render.SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+        render.SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(render.GetWideKoef()));
+        render.SetTransformIdentity();
+        for (SBackRenderObject& e : back.entries)
+            if (e.object == object)
+                for (int pass : {0, 1}) back.RenderObject(e, pass);
+        std::vector<uint32_t> blocks = swdraw::Blocks(render);
+        render.End();
+        return blocks;
+    }
 
     gltest::CEnv env;
     kvrgame::CModelAnimationManager anims;
@@ -410,9 +426,6 @@ TEST_F(EffectScene, EachEffectAloneMatchesItsGoldenImage) {
           {"spline_creature", L"FX_Crow"},
           {"reflection", L"FX_Refl"}}},
     };
-    // A grey ground, so that the rain's dark drops show too.
-    constexpr uint32_t kGrey = 0x606060;
-    kvrcore::CRenderSystem& render = *env.core->GetRender();
     for (const auto& scene : scenes) {
         SCOPED_TRACE(kvrcore::WideToUtf8(scene.scene));
         CFirePart::ResetShared();
@@ -428,16 +441,7 @@ TEST_F(EffectScene, EachEffectAloneMatchesItsGoldenImage) {
             SCOPED_TRACE(c.golden);
             kvrgame::CBaseGeometryObject* object = back->GetObjectByName(c.object);
             ASSERT_NE(object, nullptr);
-            ASSERT_GE(render.Clear(0xFF000000 | kGrey), 0);
-            ASSERT_GE(render.Begin(), 0);
-            render.SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
-            render.SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(render.GetWideKoef()));
-            render.SetTransformIdentity();
-            for (SBackRenderObject& e : back->entries)
-                if (e.object == object)
-                    for (int pass : {0, 1}) back->RenderObject(e, pass);
-            const std::vector<uint32_t> blocks = swdraw::Blocks(render);
-            render.End();
+            const std::vector<uint32_t> blocks = DrawAlone(*back, object);
             ASSERT_EQ(blocks.size(), 64u * 48u);
             EXPECT_GT(std::count_if(blocks.begin(), blocks.end(), [](uint32_t b) { return b != kGrey; }), 0)
                 << "nothing drawn";
@@ -446,6 +450,37 @@ TEST_F(EffectScene, EachEffectAloneMatchesItsGoldenImage) {
                                                 std::string("the effect ") + c.golden + " alone after 40 seeded frames"),
                       0);
         }
+        EXPECT_EQ(back->UnLoad(3), 1);
+    }
+}
+
+// The effects that only move a model or change its alpha, probed rather than compared: each drawn alone draws
+// something, and half a second later the picture has changed (the rays pulse, the bush sways, the boat floats).
+TEST_F(EffectScene, AlphaAndMotionEffectsChangeWhatTheyDraw) {
+    const struct {
+        const wchar_t* scene;
+        const wchar_t* object;
+    } cases[] = {{L"Back_FX3.xml", L"FX_Ray2"}, {L"Back_FX2.xml", L"FX_Bush_a_12"}, {L"Back_FX2.xml", L"FX_Boat"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kvrcore::WideToUtf8(c.object));
+        kvrcore::GameRandom().SeedRand(11);
+        auto back = Enter(c.scene);
+        kvrgame::CBaseGeometryObject* object = back->GetObjectByName(c.object);
+        ASSERT_NE(object, nullptr);
+        int drawn = 0, changed = 0;
+        std::vector<uint32_t> last;
+        for (int step = 0; step < 8; ++step) {
+            for (int frame = 0; frame < 10; ++frame) {
+                back->UpdateDelayedActions(0.05f);
+                back->UpdateObjects(0.05f);
+            }
+            const std::vector<uint32_t> blocks = DrawAlone(*back, object);
+            drawn += std::count_if(blocks.begin(), blocks.end(), [](uint32_t b) { return b != kGrey; }) > 0;
+            changed += !last.empty() && blocks != last;
+            last = blocks;
+        }
+        EXPECT_GT(drawn, 0) << "nothing drawn";
+        EXPECT_GT(changed, 0) << "the same picture over four seconds";
         EXPECT_EQ(back->UnLoad(3), 1);
     }
 }
