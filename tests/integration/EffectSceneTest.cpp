@@ -8,6 +8,8 @@
 #include <cctype>
 
 #include "KVRCore/DebugLog.h"
+#include "KVRCore/Texture.h"
+#include "Objects/Points.h"
 #include "KVRCore/InputSystem.h"
 #include "KVRCore/Random.h"
 #include "KVRCore/RenderSetingsManager.h"
@@ -114,15 +116,20 @@ protected:
     // One object of the scene drawn alone (both passes) on a grey ground, as 16 x 16 block averages.
     static constexpr uint32_t kGrey = 0x606060; // grey, so that the rain's dark drops show too
     std::vector<uint32_t> DrawAlone(CBaseBack& back, kvrgame::CBaseGeometryObject* object) {
+        return DrawOnGrey([&] {
+            for (SBackRenderObject& e : back.entries)
+                if (e.object == object)
+                    for (int pass : {0, 1}) back.RenderObject(e, pass);
+        });
+    }
+    template <class F> std::vector<uint32_t> DrawOnGrey(F draw) {
         kvrcore::CRenderSystem& render = *env.core->GetRender();
         EXPECT_GE(render.Clear(0xFF000000 | kGrey), 0);
         EXPECT_GE(render.Begin(), 0);
         render.SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
         render.SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(render.GetWideKoef()));
         render.SetTransformIdentity();
-        for (SBackRenderObject& e : back.entries)
-            if (e.object == object)
-                for (int pass : {0, 1}) back.RenderObject(e, pass);
+        draw();
         std::vector<uint32_t> blocks = swdraw::Blocks(render);
         render.End();
         return blocks;
@@ -452,6 +459,53 @@ TEST_F(EffectScene, EachEffectAloneMatchesItsGoldenImage) {
         }
         EXPECT_EQ(back->UnLoad(3), 1);
     }
+}
+
+namespace {
+uint32_t OpaqueWhite(float) {
+    return 0xFFFFFFFFu;
+}
+// The first frame for the first half of a particle's life, the second after it.
+int32_t FrameByAge(float f) {
+    return f < 0.5f ? 0 : 1;
+}
+} // namespace
+
+// The particle quad buffer alone: quads of three sizes, both frames of a two-frame texture (red, green) and a
+// quarter spin, against its golden image.
+TEST_F(EffectScene, ParticleQuadBufferMatchesItsGoldenImage) {
+    kvrfile::CFileSystem::Instance().AddMemoryFile(L"quadbuf_rg.png",
+                                                   kvrcore::EncodePng(2, 1, {0xFFFF0000u, 0xFF00FF00u}));
+    SPointsSystemDesc d;
+    std::wcscpy(d.texture, L"quadbuf_rg.png");
+    d.maxPoints = 4;
+    d.lifeTime = 10.0f;
+    d.frameCount = 2;
+    d.colorFunc = OpaqueWhite;
+    d.frameFunc = FrameByAge;
+    PointsSystem quads;
+    ASSERT_EQ(quads.Init(d), 1);
+    const struct {
+        float x, z, age, spin, width, height;
+    } points[] = {{-300, 0, 0, 0, 40, 40},
+                  {0, 0, 6, 0, 120, 20},
+                  {300, 0, 6, 1.5707964f, 120, 20},
+                  {0, -200, 0, 0, 20, 60}};
+    for (const auto& p : points) {
+        quads.AddPoint(p.x, 0, p.z, 0, 0, 0, p.age, p.spin);
+        PointsSystem::SPoint& q = quads.GetPoint(quads.GetCount() - 1);
+        q.width = p.width;
+        q.height = p.height;
+    }
+    quads.UpdatePoints(1.0f); // a second: the spinning quad has turned a quarter
+    const std::vector<uint32_t> blocks = DrawOnGrey([&] { quads.Render(); });
+    ASSERT_EQ(blocks.size(), 64u * 48u);
+    auto count = [&](auto pred) { return std::count_if(blocks.begin(), blocks.end(), pred); };
+    EXPECT_GT(count([](uint32_t b) { return (b >> 16 & 0xFF) > 200 && (b >> 8 & 0xFF) < 60; }), 0) << "a red quad";
+    EXPECT_GT(count([](uint32_t b) { return (b >> 8 & 0xFF) > 200 && (b >> 16 & 0xFF) < 60; }), 0) << "a green one";
+    EXPECT_EQ(swdraw::CompareWithGolden(blocks, std::string(KVR_TEST_DATA_DIR) + "/Effects/effect_quad_buffer_golden.txt",
+                                        64, "the particle quad buffer: three sizes, two frames, a quarter spin"),
+              0);
 }
 
 // The effects that only move a model or change its alpha, probed rather than compared: each drawn alone draws
