@@ -62,6 +62,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Start(app));
         ASSERT_EQ(app->GetGame()->Start(), 1);
         input = app->GetCore()->GetInput();
+        // Sounds run on the frames' clock, so a short one is still heard when a check comes.
+        app->GetCore()->GetSound()->SetClock([this] { return soundClock; });
     }
     void TearDown() override {
         if (app) {
@@ -73,6 +75,7 @@ protected:
     }
     // One frame of the program's loop at the fixed frame time.
     void Frame() {
+        soundClock += kDt;
         input->Update();
         ASSERT_EQ(app->Update(kDt), 1);
         app->Render(kDt);
@@ -148,6 +151,7 @@ protected:
     CPuzzleFactory factory;
     std::unique_ptr<CGameApp> app;
     kvrcore::CInputSystem* input = nullptr;
+    double soundClock = 0.0;
 };
 
 TEST_F(PuzzleRegionsRun, TheLockTheClockAndTheFingersArePlayedInTheGallery) {
@@ -200,7 +204,7 @@ TEST_F(PuzzleRegionsRun, TheLockTheClockAndTheFingersArePlayedInTheGallery) {
     Click(512, 194);
     EXPECT_EQ(clock->held, 0);
     EXPECT_TRUE(Sounding(L"Otpuskaem_strelku"));
-    // The meal or the remark starts with the list the release fires; the mixer reports it a moment later.
+    // The meal or the remark starts with the list the release fires, fading in over the next frames.
     EXPECT_TRUE(RunUntil([&] { return Sounding(L"B10_Meal") || Sounding(L"B10_Phrase"); }, 30));
     CloseRegion();
 

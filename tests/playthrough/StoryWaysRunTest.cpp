@@ -123,9 +123,9 @@ TEST_F(StoryWaysRun, FromTheLighthouseRoomThroughTheCellarToBothGalleriesAndBack
     // Closing the window saved what the ways opened.
     CPlayerProfile saved = SavedProfile(L"Ivo");
     EXPECT_GT(saved.FindCounter(L"H1Lupa"), 0);
-    for (const wchar_t* page : {L"p007", L"p008", L"p009"})
+    for (const wchar_t* page : {L"p001", L"p002", L"p005", L"p007", L"p008", L"p009"})
         EXPECT_TRUE(Holds(saved.diaryPages, page)) << kvrcore::WideToUtf8(page);
-    for (const wchar_t* place : {L"Back_LR1", L"Hog_0_1", L"Hog_0_2", L"Back_RG1", L"Back_RG2"})
+    for (const wchar_t* place : {L"Back_S1", L"Back_LR1", L"Hog_0_1", L"Hog_0_2", L"Back_RG1", L"Back_RG2"})
         EXPECT_TRUE(Holds(saved.mapLocations, place)) << kvrcore::WideToUtf8(place);
     EXPECT_GT(shotsSaved, 0);
     for (const kvrcore::SDebugRecord& r : log.Records())
