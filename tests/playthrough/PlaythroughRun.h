@@ -175,6 +175,15 @@ protected:
         ClickAt("the words' second page", kWords);
         script.Wait(150);
     }
+    // The key from the panel onto the door; the doorway then leads to the lighthouse room.
+    void KeyThroughTheDoor() {
+        ClickAt("the key's slot", kFirstSlot);
+        ClickAt("the door", kDoor);
+        script.Until("the key used", [] { return Done(L"push", L"Key"); }, 120);
+        script.Wait(60);
+        ClickAt("the doorway", kDoor);
+        WaitScene(L"Back_LR1.xml");
+    }
     void WaitScene(const wchar_t* name, int limit = 1500) {
         script.Until("scene " + kvrcore::WideToUtf8(name), [name] { return Scene(name) != nullptr; }, limit);
         script.Wait(20);

@@ -51,12 +51,7 @@ TEST_F(Playthrough, TheStoryFromANewPlayerToTheBonusChapterWithAQuitAndResume) {
     ClickAt("the vase's body", kVaseBottom);
     script.Until("the vase whole", [] { return g_logicSave.GetPieceListState(L"hog", L"Vase") == 3; }, 120);
     // The key from the panel onto the door: the doorway leads to the lighthouse room and back.
-    ClickAt("the key's slot", kFirstSlot);
-    ClickAt("the door", kDoor);
-    script.Until("the key used", [] { return Done(L"push", L"Key"); }, 120);
-    script.Wait(60);
-    ClickAt("the doorway", kDoor);
-    WaitScene(L"Back_LR1.xml");
+    KeyThroughTheDoor();
     Shot("03_lighthouse_room");
     ClickAt("the way back", kLr1Back);
     WaitScene(L"Back_S1.xml");

@@ -49,12 +49,7 @@ TEST_F(StoryWaysRun, FromTheLighthouseRoomThroughTheCellarToBothGalleriesAndBack
     script.Wait(60);
     ClickAt("the item window's OK", kItemOk);
     script.Wait(90);
-    ClickAt("the key's slot", kFirstSlot);
-    ClickAt("the door", kDoor);
-    script.Until("the key used", [] { return Done(L"push", L"Key"); }, 120);
-    script.Wait(60);
-    ClickAt("the doorway", kDoor);
-    WaitScene(L"Back_LR1.xml");
+    KeyThroughTheDoor();
     // Each place has its ambient loop: the rain here, the draught in the cellar.
     script.Until("the rain", [this] { return Sounding(L"AS_Ep01_rain"); }, 120);
 
