@@ -15,6 +15,7 @@
 #include "KVRCore/WindowSystem.h"
 #include "KVRGame/GUIEditBox.h"
 #include "KVRGame/GameCore.h"
+#include "KVRGame/ModelAnimationManager.h"
 #include "Levels/BaseLevel.h"
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
@@ -226,17 +227,20 @@ TEST_F(RegionGalleryRun, TheGalleryOpensTheNamePlateAndAGlintRegion) {
     EXPECT_FALSE(log.Has(L"Invalid dynamic cast.!!! BackName = Back_21_reg_4.xml ObjectName = A_Blick"));
 }
 
-// The factory makes its regions on the program's core.
+// The factory makes its regions on the program's core; the glints are engine model animations, as in the game.
 class RegionGalleryData : public CSampleSceneTest {
 protected:
     void SetUp() override {
         CSampleSceneTest::SetUp();
         g_gameCore = env.core.get();
+        env.core->SetAnimModelManager(&anims);
     }
     void TearDown() override {
+        env.core->SetAnimModelManager(nullptr);
         g_gameCore = nullptr;
         CSampleSceneTest::TearDown();
     }
+    kvrgame::CModelAnimationManager anims;
 };
 
 TEST_F(RegionGalleryData, TheGalleryAndEachOfItsRegionsLoadWhole) {

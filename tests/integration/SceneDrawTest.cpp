@@ -12,11 +12,14 @@
 #include "KVRCore/RenderSystem.h"
 #include "KVRCore/Text.h"
 #include "KVRGame/GameCore.h"
+#include "KVRGame/ModelAnimationManager.h"
 #include "Levels/Hog_01.h"
 #include "Levels/Level_3.h"
 #include "Levels/Level_40.h"
 #include "Logic/Factories.h"
 #include "Logic/Logic.h"
+#include "Objects/AnimObject3D.h"
+#include "Objects/Blesk.h"
 #include "Objects/MaxAnim.h"
 #include "Regions/Region_7_1.h"
 #include "integration/GoldenBlocks.h"
@@ -30,7 +33,13 @@ struct SRect {
 
 class SceneDraw : public CSceneClassTest {
 protected:
+    // As the game does: the regions' glints are engine model animations.
+    void SetUp() override {
+        CSceneClassTest::SetUp();
+        env.core->SetAnimModelManager(&anims);
+    }
     void TearDown() override {
+        env.core->SetAnimModelManager(nullptr);
         episod.scene = nullptr;
         if (level) level->UnLoad(3);
         level.reset();
@@ -93,7 +102,18 @@ protected:
         return n;
     }
 
+    // The sample region of the file as the gallery opens it, started.
+    static std::unique_ptr<CBaseRegion> OpenRegion(const wchar_t* file) {
+        std::unique_ptr<CBaseRegion> region(CreateRegionByXml(file));
+        EXPECT_TRUE(region->LoadBack((std::wstring(L"Data\\Regions\\") + file).c_str()));
+        region->SetName(file);
+        EXPECT_EQ(region->Load(1), 1);
+        region->OnActionEvent(L"a_back_start", 0);
+        return region;
+    }
+
     std::unique_ptr<CBaseLevel> level;
+    kvrgame::CModelAnimationManager anims;
 };
 
 // A seeded run of the feather scene: the feathers of the first visit are drawn from the start (their models are
@@ -186,6 +206,115 @@ TEST_F(SceneDraw, RegionMaskHidesThePartOfTheAnimationItCovers) {
     for (const auto& r : log.Records())
         EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
     region->UnLoad(3);
+}
+
+// Every masked object of the sample regions, drawn while it plays against the frame without it: through the
+// mask's window it shows, where the mask is whole the picture behind stays, and above the mask it shows whole.
+TEST_F(SceneDraw, EveryRegionMaskHasWindowsThroughWhichOnlyPartOfItsObjectsShows) {
+    kvrcore::CDebugCapture log;
+    struct SCase {
+        const wchar_t* file;
+        const wchar_t* object;
+        int x0, y0; // the object's top-left corner on the screen
+    };
+    const SCase cases[] = {
+        {L"Back_3_reg_1.xml", L"A_Yadro", 270, 200},
+        {L"Back_4_reg_1.xml", L"A_pila", 490, 200},
+        {L"Back_4_reg_2.xml", L"A_doska2", 380, 200},
+        {L"Back_4_reg_2.xml", L"A_doska5", 270, 320},
+        {L"Back_13_reg_2.xml", L"A_stvorkaRight", 270, 200},
+        {L"Back_22_reg_1.xml", L"A_steklorez_04", 490, 200},
+        {L"Back_36_reg_4.xml", L"A_Kartina", 270, 200},
+        {L"Back_37_reg_1.xml", L"A_Kubok", 270, 200},
+        {L"Back_1_reg_1.xml", L"A_TenShprica", 380, 200},
+        {L"Back_1_reg_3.xml", L"F_B01Shpric", 270, 200},
+        {L"Back_39_reg_1.xml", L"A_sleza_02", 380, 200},
+        {L"Back_2_reg_1.xml", L"A_kamen", 270, 200},
+        {L"Back_2_reg_1.xml", L"A_kusokStekla_01", 380, 200},
+        {L"Back_2_reg_1.xml", L"A_oskolkiBIG_01", 270, 320},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(kvrcore::WideToUtf8(c.file) + " " + kvrcore::WideToUtf8(c.object));
+        std::unique_ptr<CBaseRegion> region = OpenRegion(c.file);
+        const int entry = region->FindEntry(c.object);
+        ASSERT_GE(entry, 0);
+        // An animation is drawn only while it plays; a plain object always.
+        if (auto* anim = dynamic_cast<CMaxAnim*>(region->GetObjectByName(c.object))) {
+            anim->PlayOnce();
+            region->UpdateObjects(0.05f);
+            ASSERT_TRUE(anim->IsPlaying());
+        }
+        const std::vector<uint32_t> shown = Draw(*region);
+        region->entries[static_cast<size_t>(entry)].enabled = 0;
+        const std::vector<uint32_t> hidden = Draw(*region);
+        const int y = std::max(c.y0, 220) + 40;
+        EXPECT_NE(At(shown, c.x0 + 40, y), At(hidden, c.x0 + 40, y)) << "through the window";
+        EXPECT_EQ(At(shown, c.x0 + 70, y), At(hidden, c.x0 + 70, y)) << "behind the whole mask";
+        if (c.y0 < 220) {
+            EXPECT_NE(At(shown, c.x0 + 40, 210), At(hidden, c.x0 + 40, 210)) << "above the mask";
+        }
+        region->UnLoad(3);
+    }
+    for (const auto& r : log.Records())
+        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
+}
+
+// The glints of the sample regions carry the glowing overlay: drawn with it, an animation glint lights its
+// spot more than the same glint drawn with the plain material, and nothing else changes; each of the fifteen
+// glints of the clock region has it on its glint mesh.
+TEST_F(SceneDraw, RegionGlintsAreDrawnWithTheGlowingOverlay) {
+    kvrcore::CDebugCapture log;
+    kvrcore::CRenderSystem& render = *env.core->GetRender();
+    const int overlay = render.GetRenderSetingID(L"MT_TEXTURE_ALPHA_SMOOTH_OVERLAY2");
+    const int plain = render.GetRenderSetingID(L"MT_TEXTURE_ALPHA_SMOOTH");
+    ASSERT_GE(overlay, 0);
+    ASSERT_NE(overlay, plain);
+    struct SCase {
+        const wchar_t* file;
+        const wchar_t* object;
+        const wchar_t* mesh;
+        SRect spot;
+    };
+    const SCase cases[] = {
+        {L"Back_2_2_reg_2.xml", L"O_Blik_01", L"O_BlikStatuetki", {296, 198, 336, 238}},
+        {L"Back_5_reg_1.xml", L"O_blikUdochka_01", L"O_blikUdochka_B5", {330, 214, 370, 254}},
+        {L"Back_7_reg_1.xml", L"O_BlikMedalyona_01", L"O_BlikMedalyona_B7", {600, 565, 640, 605}}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(kvrcore::WideToUtf8(c.file));
+        std::unique_ptr<CBaseRegion> region = OpenRegion(c.file);
+        auto* glint = dynamic_cast<CAnimObject3D*>(region->GetObjectByName(c.object));
+        ASSERT_NE(glint, nullptr);
+        region->UpdateObjects(0.8f); // the pulse at its brightest
+        const std::vector<uint32_t> glowing = Draw(*region);
+        glint->SetRenderSeting(c.mesh, plain);
+        const std::vector<uint32_t> flat = Draw(*region);
+        int brighter = 0;
+        for (int y = c.spot.y0; y < c.spot.y1; ++y)
+            for (int x = c.spot.x0; x < c.spot.x1; ++x) {
+                bool all = true;
+                for (int shift : {0, 8, 16})
+                    all = all && Channel(At(glowing, x, y), shift) >= Channel(At(flat, x, y), shift) + 4;
+                brighter += all ? 1 : 0;
+            }
+        EXPECT_GT(brighter, 200) << "of 1600 pixels of the glint's spot";
+        EXPECT_EQ(Differing(glowing, flat, {0, 0, 1024, c.spot.y0}), 0);
+        EXPECT_EQ(Differing(glowing, flat, {0, c.spot.y1, 1024, 768}), 0);
+        region->UnLoad(3);
+    }
+
+    std::unique_ptr<CBaseRegion> clock = OpenRegion(L"Back_11_reg_2.xml");
+    for (int i = 1; i <= 15; ++i) {
+        wchar_t name[16];
+        std::swprintf(name, 16, L"O_Blik_%.2d", i);
+        auto* blesk = dynamic_cast<CBlesk*>(clock->GetObjectByName(name));
+        ASSERT_NE(blesk, nullptr) << kvrcore::WideToUtf8(name);
+        ASSERT_NE(blesk->GetMesh().GetSubMesh(0), nullptr);
+        EXPECT_EQ(blesk->GetMesh().GetSubMesh(0)->m_RenderSeting, overlay) << kvrcore::WideToUtf8(name);
+        EXPECT_FALSE(blesk->GetGlints().empty());
+    }
+    clock->UnLoad(3);
+    for (const auto& r : log.Records())
+        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
 }
 
 // The fuse is drawn through its mask: under the mask the picture shows the mask, below it the fuse; as the fuse
