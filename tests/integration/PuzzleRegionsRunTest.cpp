@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Game.h"
+#include "Interface/GamePanel.h"
 #include "GameFactory.h"
 #include "KVRCore/InputSystem.h"
 #include "KVRCore/Text.h"
@@ -30,13 +31,14 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr int DIK_RETURN = 0x1C;
 constexpr int DIK_F1 = 0x3B;
 
-// The program's logic and game panel; doubles for the other interface objects, the main menu's passage over
-// at once.
+// The program's logic, game panel and hint boxes; doubles for the other interface objects, the main menu's
+// passage over at once.
 class CPuzzleFactory : public CShellFactory {
 public:
     CShellLogic* CreateLogic(kvrgame::CGameCore* core) override { return program.CreateLogic(core); }
     CShellMenu* CreateMenu(EShellMenu which, kvrgame::CGameCore* core) override {
-        if (which == MENU_GAME_PANEL) return program.CreateMenu(which, core);
+        if (which == MENU_GAME_PANEL || which == MENU_HINT_1 || which == MENU_HINT_2 || which == MENU_HINT_3)
+            return program.CreateMenu(which, core);
         if (which == MENU_MAIN) {
             auto* main = new shelltest::CFakeMainMenu();
             main->backgroundResult = 0;
@@ -113,7 +115,8 @@ protected:
     CLogic* Logic() { return dynamic_cast<CLogic*>(g_logic.get()); }
     CBaseLevel* Level() {
         CLogic* logic = Logic();
-        return logic && logic->mode == LOGIC_MODE_EPISODE && logic->episode ? logic->episode->currentBack : nullptr;
+        return logic && logic->mode == LOGIC_MODE_EPISODE && logic->episode ? logic->episode->currentBack
+                                                                            : nullptr;
     }
     // Types a console line while the episode runs.
     void Console(const char* line) {
@@ -134,7 +137,8 @@ protected:
         });
         EXPECT_NE(region, nullptr) << kvrcore::WideToUtf8(file);
         if (region) {
-            EXPECT_TRUE(kvrcore::EqualsNoCase(region->GetName(), file)) << kvrcore::WideToUtf8(region->GetName());
+            EXPECT_TRUE(kvrcore::EqualsNoCase(region->GetName(), file))
+                << kvrcore::WideToUtf8(region->GetName());
         }
         return region;
     }
@@ -220,6 +224,50 @@ TEST_F(PuzzleRegionsRun, TheLockTheClockAndTheFingersArePlayedInTheGallery) {
     EXPECT_TRUE(region->IsObjectEnabled(L"S_B46_Open"));
     for (int f = 0; f < 5; ++f) EXPECT_EQ(fingers->fingers[f].position, fingers->targets[f]) << f;
     CloseRegion();
+}
+
+// The tutorial region of the first gallery: the poster comes into the panel with the tile; taken onto the cursor
+// it brings the door bubble, put back with a right click the panel bubble again; taken again and clicked into the
+// gap under the door it lies there, leaves the panel and the close bubble follows.
+TEST_F(PuzzleRegionsRun, ThePosterGoesFromThePanelUnderTheDoorOrBackIntoThePanel) {
+    g_nextScreen = SCREEN_GAME;
+    ASSERT_TRUE(RunUntil([&] { return Level() && Logic()->episode->GetState() == 1; }, 2000));
+    g_profile.tutorialHintsOn = 1;
+    Frames(30);
+    Console("back_rg1");
+    ASSERT_TRUE(RunUntil([&] { return Level() && Level()->GetName() == L"Back_RG1.xml"; }, 600));
+    Frames(90);
+    CBaseRegion* region = Open(330, 90, L"Back_1_reg_2.xml");
+    ASSERT_NE(region, nullptr);
+    CGamePanel* panel = GetGamePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetItemCount(), 1);
+    constexpr int kSlotX = 230, kSlotY = 703, kGapX = 540, kGapY = 500;
+    auto take = [&] {
+        Click(kSlotX, kSlotY);
+        EXPECT_TRUE(panel->IsCursorItem(L"B01Plakat"));
+        EXPECT_TRUE(RunUntil([&] { return region->hintObjectName == L"HintPlakatPodDver"; }, 60));
+        MoveTo(kGapX, kGapY);
+        Frames(5);
+    };
+    take();
+    // Back into the panel during the door bubble: the panel bubble again.
+    input->InjectMouseButton(1, true, kGapX, kGapY);
+    Frame();
+    input->InjectMouseButton(1, false, kGapX, kGapY);
+    Frames(2);
+    EXPECT_FALSE(panel->IsCursorItem(L"B01Plakat"));
+    EXPECT_TRUE(RunUntil([&] { return region->hintObjectName == L"HintPlakatPanel"; }, 60));
+    EXPECT_FALSE(region->IsObjectEnabled(L"S_PlakatPodDver"));
+    Frames(30);
+    EXPECT_EQ(region->hintObjectName, L"HintPlakatPanel");
+
+    take();
+    Click(kGapX, kGapY);
+    EXPECT_TRUE(RunUntil([&] { return region->IsObjectEnabled(L"S_PlakatPodDver"); }, 60));
+    EXPECT_TRUE(RunUntil([&] { return panel->GetItemCount() == 0; }, 120));
+    EXPECT_TRUE(RunUntil([&] { return region->hintObjectName == L"HintKrestik"; }, 60));
+    EXPECT_EQ(Level()->openRegion, region) << "the window stays open for its close button";
 }
 
 } // namespace
