@@ -126,6 +126,15 @@ protected:
         Frames(2);
         Key(DIK_RETURN);
     }
+    // Into the game and the first episode, then the console's jump to the gallery.
+    void EnterGallery(const char* key, const wchar_t* gallery) {
+        g_nextScreen = SCREEN_GAME;
+        ASSERT_TRUE(RunUntil([&] { return Level() && Logic()->episode->GetState() == 1; }, 2000));
+        Frames(30);
+        Console(key);
+        ASSERT_TRUE(RunUntil([&] { return Level() && Level()->GetName() == gallery; }, 600));
+        Frames(90);
+    }
     // Clicks a tile of the gallery and waits until its window is open.
     CBaseRegion* Open(int x, int y, const wchar_t* file) {
         Click(x, y);
@@ -159,13 +168,7 @@ protected:
 };
 
 TEST_F(PuzzleRegionsRun, TheLockTheClockAndTheFingersArePlayedInTheGallery) {
-    // Into the game and the first episode, then the console's jump to the gallery.
-    g_nextScreen = SCREEN_GAME;
-    ASSERT_TRUE(RunUntil([&] { return Level() && Logic()->episode->GetState() == 1; }, 2000));
-    Frames(30);
-    Console("back_rg2");
-    ASSERT_TRUE(RunUntil([&] { return Level() && Level()->GetName() == L"Back_RG2.xml"; }, 600));
-    Frames(90);
+    ASSERT_NO_FATAL_FAILURE(EnterGallery("back_rg2", L"Back_RG2.xml"));
 
     // The lock: the charged battery, then 5, 8, 4 and 7 presses of the wheels' upper buttons.
     CBaseRegion* lock = Open(230, 240, L"Back_45_reg_6.xml");
@@ -230,13 +233,8 @@ TEST_F(PuzzleRegionsRun, TheLockTheClockAndTheFingersArePlayedInTheGallery) {
 // it brings the door bubble, put back with a right click the panel bubble again; taken again and clicked into the
 // gap under the door it lies there, leaves the panel and the close bubble follows.
 TEST_F(PuzzleRegionsRun, ThePosterGoesFromThePanelUnderTheDoorOrBackIntoThePanel) {
-    g_nextScreen = SCREEN_GAME;
-    ASSERT_TRUE(RunUntil([&] { return Level() && Logic()->episode->GetState() == 1; }, 2000));
     g_profile.tutorialHintsOn = 1;
-    Frames(30);
-    Console("back_rg1");
-    ASSERT_TRUE(RunUntil([&] { return Level() && Level()->GetName() == L"Back_RG1.xml"; }, 600));
-    Frames(90);
+    ASSERT_NO_FATAL_FAILURE(EnterGallery("back_rg1", L"Back_RG1.xml"));
     CBaseRegion* region = Open(330, 90, L"Back_1_reg_2.xml");
     ASSERT_NE(region, nullptr);
     CGamePanel* panel = GetGamePanel();
