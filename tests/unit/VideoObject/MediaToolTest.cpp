@@ -44,19 +44,28 @@ protected:
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        if (!dataName.empty()) kvrfile::CFileSystem::Instance().RemoveMemoryFile(dataName);
+        std::filesystem::remove_all(dir);
+    }
+    // The clip file made by the tool, opened by the engine's player as a data file.
+    kvrvideo::CVideoClip* Open(const std::filesystem::path& clipPath) {
+        dataName = L"Data\\Roliki\\" + clipPath.filename().wstring();
+        kvrfile::CFileSystem::Instance().AddMemoryFile(dataName, ReadAll(clipPath));
+        if (sound.Init() < 0) return nullptr;
+        player.Init(&sound);
+        return player.CreateClip(dataName.c_str());
+    }
     std::filesystem::path dir;
+    std::wstring dataName;
+    kvrsound::CSoundSystem sound;
+    kvrvideo::CVideoPlayer player;
 };
 
 TEST_F(MediaTool, ClipPlaysForItsLengthWithSound) {
     const std::filesystem::path clipPath = dir / "intro.mkv";
     ASSERT_EQ(0, RunTool("video " + clipPath.string() + " 1 128 72 25"));
-    kvrfile::CFileSystem::Instance().AddMemoryFile(L"Data\\Roliki\\intro.mkv", ReadAll(clipPath));
-    kvrsound::CSoundSystem sound;
-    ASSERT_GE(sound.Init(), 0);
-    kvrvideo::CVideoPlayer player;
-    player.Init(&sound);
-    kvrvideo::CVideoClip* clip = player.CreateClip(L"Data\\Roliki\\intro.mkv");
+    kvrvideo::CVideoClip* clip = Open(clipPath);
     ASSERT_NE(nullptr, clip);
     EXPECT_EQ(128, clip->GetWidth());
     EXPECT_EQ(72, clip->GetHeight());
@@ -65,7 +74,6 @@ TEST_F(MediaTool, ClipPlaysForItsLengthWithSound) {
     for (int i = 0; i < 40 && clip->IsPlaying(); ++i) player.Update(0.04f);
     EXPECT_TRUE(clip->IsEnd());
     EXPECT_EQ(25, clip->GetFrameNumber());
-    kvrfile::CFileSystem::Instance().RemoveMemoryFile(L"Data\\Roliki\\intro.mkv");
 }
 
 // A clip made from a picture shows that picture: a half red, half blue picture stays so in the first frame.
@@ -78,12 +86,7 @@ TEST_F(MediaTool, ClipFromAPictureShowsThePicture) {
             for (int x = 0; x < 64; ++x) out << (x < 32 ? "\xC8\x20\x20" : "\x20\x20\xC8");
     }
     ASSERT_EQ(0, RunTool("video " + clipPath.string() + " 1 64 36 25 " + picture.string()));
-    kvrfile::CFileSystem::Instance().AddMemoryFile(L"Data\\Roliki\\halves.mkv", ReadAll(clipPath));
-    kvrsound::CSoundSystem sound;
-    ASSERT_GE(sound.Init(), 0);
-    kvrvideo::CVideoPlayer player;
-    player.Init(&sound);
-    kvrvideo::CVideoClip* clip = player.CreateClip(L"Data\\Roliki\\halves.mkv");
+    kvrvideo::CVideoClip* clip = Open(clipPath);
     ASSERT_NE(nullptr, clip);
     clip->SetFrameBGRA(false);
     clip->Play(false);
@@ -96,7 +99,6 @@ TEST_F(MediaTool, ClipFromAPictureShowsThePicture) {
     EXPECT_LT(left[2], 80);
     EXPECT_LT(right[0], 80);
     EXPECT_GT(right[2], 150);
-    kvrfile::CFileSystem::Instance().RemoveMemoryFile(L"Data\\Roliki\\halves.mkv");
 
     // A picture that cannot be read makes no clip.
     EXPECT_EQ(2, RunTool("video " + (dir / "none.mkv").string() + " 1 64 36 25 " + (dir / "none.png").string()));
