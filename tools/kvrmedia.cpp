@@ -6,9 +6,10 @@
 //       one tone WAV for every <Sound File=...> of a sound table, written under DATA_DIR at the file's data
 //       name ('\' becomes '/'); each sound gets its own pitch; looping sounds last 2 s, music (Channel 1)
 //       4 s, the others 0.4 s
-//   kvrmedia video OUT [SECONDS] [WIDTH] [HEIGHT] [FPS]
+//   kvrmedia video OUT [SECONDS] [WIDTH] [HEIGHT] [FPS] [PICTURE]
 //       a clip (default 3 s, 512 x 288, 25 pictures a second): moving colour bars with a sweeping white
-//       line, MPEG-4 pictures and a 16-bit PCM tone in Matroska
+//       line, or the PICTURE (PNG or PNM) filling the clip and slowly closing in on its middle; MPEG-4
+//       pictures and a 16-bit PCM tone in Matroska
 //
 // Exit status 0 on success, 1 on a bad command line, 2 when something could not be written.
 #include <tinyxml.h>
@@ -28,6 +29,12 @@
 #include "KVRCore/Text.h"
 #include "KVRVideoPlayer/VideoWriter.h"
 #include "Xml/XmlUtil.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_PNM
+#include <stb/stb_image.h>
 
 namespace {
 
@@ -93,7 +100,7 @@ bool ParseNumber(const char* text, double& out) {
 int Usage() {
     std::cerr << "usage: kvrmedia tone OUT.wav SECONDS [HZ] [RATE] [CHANNELS]\n"
                  "       kvrmedia sounds SOUNDS.xml DATA_DIR\n"
-                 "       kvrmedia video OUT [SECONDS] [WIDTH] [HEIGHT] [FPS]\n";
+                 "       kvrmedia video OUT [SECONDS] [WIDTH] [HEIGHT] [FPS] [PICTURE]\n";
     return 1;
 }
 
@@ -162,8 +169,43 @@ int SoundsCommand(int argc, char** argv) {
     return failed ? 2 : 0;
 }
 
+// An RGBA picture read from a PNG or PNM file; empty when it cannot be read.
+struct SPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+SPicture ReadPicture(const char* path) {
+    SPicture p;
+    int comp = 0;
+    unsigned char* data = stbi_load(path, &p.width, &p.height, &comp, 4);
+    if (!data) return SPicture();
+    p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
+    stbi_image_free(data);
+    return p;
+}
+
+// Frame f of n: the picture filling the frame, closed in on its middle by up to kZoom of its size by the end.
+void PictureFrame(const SPicture& pic, int f, int n, int width, int height, std::vector<uint8_t>& rgba) {
+    constexpr double kZoom = 0.08;
+    const double k = 1.0 - kZoom * f / std::max(1, n - 1);
+    const double sw = pic.width * k, sh = pic.height * k;
+    const double x0 = (pic.width - sw) / 2, y0 = (pic.height - sh) / 2;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int px = std::clamp(static_cast<int>(x0 + (x + 0.5) * sw / width), 0, pic.width - 1);
+            const int py = std::clamp(static_cast<int>(y0 + (y + 0.5) * sh / height), 0, pic.height - 1);
+            const uint8_t* src = &pic.rgba[(static_cast<size_t>(py) * pic.width + px) * 4];
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            p[0] = src[0];
+            p[1] = src[1];
+            p[2] = src[2];
+            p[3] = 255;
+        }
+}
+
 int VideoCommand(int argc, char** argv) {
-    if (argc < 3 || argc > 7) return Usage();
+    if (argc < 3 || argc > 8) return Usage();
     double seconds = 3, width = 512, height = 288, fps = 25;
     if ((argc > 3 && !ParseNumber(argv[3], seconds)) || (argc > 4 && !ParseNumber(argv[4], width)) ||
         (argc > 5 && !ParseNumber(argv[5], height)) || (argc > 6 && !ParseNumber(argv[6], fps)))
@@ -171,6 +213,14 @@ int VideoCommand(int argc, char** argv) {
     if (seconds <= 0 || seconds > 600 || width < 16 || width > 4096 || height < 16 || height > 4096 ||
         fps < 1 || fps > 120)
         return Usage();
+    SPicture picture;
+    if (argc > 7) {
+        picture = ReadPicture(argv[7]);
+        if (picture.rgba.empty()) {
+            std::cerr << "kvrmedia: cannot read the picture " << argv[7] << "\n";
+            return 2;
+        }
+    }
     kvrvideo::CVideoWriter::SOptions o;
     o.codec = "mpeg4";
     o.container = "matroska";
@@ -195,7 +245,8 @@ int VideoCommand(int argc, char** argv) {
     for (int f = 0; f < frames; ++f) {
         const int shift = f * 4;
         const int line = (f * o.width) / frames;
-        for (int y = 0; y < o.height; ++y)
+        if (!picture.rgba.empty()) PictureFrame(picture, f, frames, o.width, o.height, rgba);
+        for (int y = 0; y < o.height && picture.rgba.empty(); ++y)
             for (int x = 0; x < o.width; ++x) {
                 uint8_t* p = &rgba[(static_cast<size_t>(y) * o.width + x) * 4];
                 const uint8_t* c = bars[((x + shift) * 6 / o.width) % 6];

@@ -6,6 +6,16 @@ foreach(art ${KVR_STORY_ART})
     add_custom_command(TARGET sample_data POST_BUILD COMMAND kvrpaint ${art} ${KVR_GAMEDATA_DIR})
 endforeach()
 add_dependencies(sample_data kvrpaint)
+# The cut-scenes' clips, each made from its painted picture (tools/art/Cutscenes.txt): length, size, rate.
+foreach(clip "rolik_01_01 8 320 180 25" "rolik_01_02 4 256 128 25" "rolik_03_03 20 320 180 10"
+        "rolik_bonus_end 3 320 180 25")
+    separate_arguments(clip)
+    list(GET clip 0 name)
+    list(SUBLIST clip 1 4 shape)
+    add_custom_command(TARGET sample_data POST_BUILD
+        COMMAND kvrmedia video ${KVR_GAMEDATA_DIR}/Data/Roliki/Video/${name}.mkv ${shape}
+                ${KVR_GAMEDATA_DIR}/Data/Roliki/Pictures/${name}.png)
+endforeach()
 
 # Each description paints, writes every image it names, and paints the same bytes twice; broken descriptions
 # fail with their line; every painted texture a model names exists.
@@ -16,5 +26,7 @@ foreach(art ${KVR_STORY_ART})
 endforeach()
 add_test(NAME paint_bad_input COMMAND ${CMAKE_COMMAND} -DPAINT=$<TARGET_FILE:kvrpaint>
          -DOUT=${CMAKE_BINARY_DIR}/paint_check/bad -P ${CMAKE_SOURCE_DIR}/tests/paint/PaintBadInput.cmake)
+add_test(NAME paint_whole_words COMMAND ${CMAKE_COMMAND} -DPAINT=$<TARGET_FILE:kvrpaint>
+         -DOUT=${CMAKE_BINARY_DIR}/paint_check/words -P ${CMAKE_SOURCE_DIR}/tests/paint/PaintWholeWords.cmake)
 add_test(NAME paint_textures_named COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}
          -P ${CMAKE_SOURCE_DIR}/tests/paint/PaintedTextures.cmake)

@@ -223,6 +223,8 @@ long CDialogManager::Render() {
             KVR_LOG_WARNING(L"Create font %s for dialog %s", d.Font.c_str(), d.Name.c_str());
     }
     if (d.FontObject.Empty()) return 0;
+    // A form drawn before may have left its own text placement; the words' box is in design pixels.
+    render->SetTransform2DWorld2D(Mat4f::Identity(), 0);
     render->DrawTextW(d.FontObject, d.Rect, text.c_str(), 0, d.Color, 4 | 16);
     return 0;
 }

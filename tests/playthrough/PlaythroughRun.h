@@ -60,6 +60,20 @@ void CloseWindow() {
     Push(e);
 }
 
+// The log of a played story holds no error, and only the warnings the README explains.
+void ExpectOnlyExplainedLog(const kvrcore::CDebugCapture& log) {
+    static const wchar_t* const kExplained[] = {
+        L"Texture-stage state 24: value 1 is not emulated; drawn as two transformed coordinates.",
+    };
+    for (const kvrcore::SDebugRecord& r : log.Records()) {
+        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
+        if (r.mark != kvrcore::EDebugMark::Warning) continue;
+        bool explained = false;
+        for (const wchar_t* w : kExplained) explained = explained || r.text == w;
+        EXPECT_TRUE(explained) << "a warning the README does not explain: " << kvrcore::WideToUtf8(r.text);
+    }
+}
+
 constexpr double kFrame = 1.0 / 30.0;
 constexpr int kFrameGuard = 200000;
 

@@ -94,8 +94,7 @@ TEST_F(Playthrough, TheStoryFromANewPlayerToTheBonusChapterWithAQuitAndResume) {
     CPlayerProfile saved = SavedProfile(L"Tess");
     EXPECT_NE(saved.bonusUnlocked, 0);
     EXPECT_GT(shotsSaved, 0);
-    for (const kvrcore::SDebugRecord& r : log.Records())
-        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
+    ExpectOnlyExplainedLog(log);
 }
 
 } // namespace

@@ -153,8 +153,7 @@ TEST_F(PushItemsRun, NineThingsPagedAHeldBookAndTheRowKeptAcrossAQuit) {
     EXPECT_TRUE(shelfAfterResume);
     EXPECT_TRUE(thingsGoneAfterResume);
     EXPECT_EQ(shotsSaved, 4);
-    for (const kvrcore::SDebugRecord& r : log.Records())
-        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
+    ExpectOnlyExplainedLog(log);
 }
 
 } // namespace

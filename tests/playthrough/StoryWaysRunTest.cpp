@@ -123,8 +123,7 @@ TEST_F(StoryWaysRun, FromTheLighthouseRoomThroughTheCellarToBothGalleriesAndBack
     for (const wchar_t* place : {L"Back_S1", L"Back_LR1", L"Hog_0_1", L"Hog_0_2", L"Back_RG1", L"Back_RG2"})
         EXPECT_TRUE(Holds(saved.mapLocations, place)) << kvrcore::WideToUtf8(place);
     EXPECT_GT(shotsSaved, 0);
-    for (const kvrcore::SDebugRecord& r : log.Records())
-        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
+    ExpectOnlyExplainedLog(log);
 }
 
 } // namespace

@@ -148,15 +148,26 @@ TEST(AnimDraw, OpenDialogDrawsItsModelAndText) {
               0);
     ASSERT_EQ(dialogs.StartDialog(L"ghost", nullptr), 1);
     std::vector<uint32_t> px;
-    ASSERT_TRUE(Frame(
-        core->GetRender(), [&] { dialogs.Render(); }, px, "anim_dialog.png"));
     auto blue = [](uint32_t c) { return B(c) > 200 && R(c) < 40 && G(c) < 40; };
     auto bright = [](uint32_t c) { return R(c) > 160 && G(c) > 160 && B(c) > 160; };
-    // Background: design x 212..812, y 534..734; the text inside its rectangle.
-    EXPECT_GT(Count(px, 1024, 212, 534, 812, 734, blue), 600 * 200 / 2);
-    EXPECT_EQ(Count(px, 1024, 0, 0, 1024, 500, blue), 0);
-    EXPECT_GT(Count(px, 1024, 250, 560, 800, 700, bright), 200);
-    EXPECT_EQ(Count(px, 1024, 0, 0, 1024, 530, bright), 0);
+    // Drawn alone, and after a form that left its own text placement (moved far off, as a panel label's is).
+    const kvrgame::Mat4f leftovers[] = {kvrgame::Mat4f::Identity(),
+                                        kvrgame::Mat4f::Translation(900.0f, -600.0f, 0.0f)};
+    for (const kvrgame::Mat4f& left : leftovers) {
+        ASSERT_TRUE(Frame(
+            core->GetRender(),
+            [&] {
+                core->GetRender()->SetTransform2DWorld2D(left, 0);
+                dialogs.Render();
+            },
+            px, "anim_dialog.png"));
+        // Background: design x 212..812, y 534..734; the text inside its rectangle.
+        EXPECT_GT(Count(px, 1024, 212, 534, 812, 734, blue), 600 * 200 / 2);
+        EXPECT_EQ(Count(px, 1024, 0, 0, 1024, 500, blue), 0);
+        EXPECT_GT(Count(px, 1024, 250, 560, 800, 700, bright), 200);
+        EXPECT_EQ(Count(px, 1024, 0, 0, 1024, 530, bright), 0);
+    }
+    core->GetRender()->SetTransform2DWorld2D(kvrgame::Mat4f::Identity(), 0);
     dialogs.Stop();
     ASSERT_TRUE(Frame(
         core->GetRender(), [&] { dialogs.Render(); }, px, "anim_dialog_closed.png"));

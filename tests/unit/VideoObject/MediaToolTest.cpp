@@ -44,19 +44,28 @@ protected:
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        if (!dataName.empty()) kvrfile::CFileSystem::Instance().RemoveMemoryFile(dataName);
+        std::filesystem::remove_all(dir);
+    }
+    // The clip file made by the tool, opened by the engine's player as a data file.
+    kvrvideo::CVideoClip* Open(const std::filesystem::path& clipPath) {
+        dataName = L"Data\\Roliki\\" + clipPath.filename().wstring();
+        kvrfile::CFileSystem::Instance().AddMemoryFile(dataName, ReadAll(clipPath));
+        if (sound.Init() < 0) return nullptr;
+        player.Init(&sound);
+        return player.CreateClip(dataName.c_str());
+    }
     std::filesystem::path dir;
+    std::wstring dataName;
+    kvrsound::CSoundSystem sound;
+    kvrvideo::CVideoPlayer player;
 };
 
 TEST_F(MediaTool, ClipPlaysForItsLengthWithSound) {
     const std::filesystem::path clipPath = dir / "intro.mkv";
     ASSERT_EQ(0, RunTool("video " + clipPath.string() + " 1 128 72 25"));
-    kvrfile::CFileSystem::Instance().AddMemoryFile(L"Data\\Roliki\\intro.mkv", ReadAll(clipPath));
-    kvrsound::CSoundSystem sound;
-    ASSERT_GE(sound.Init(), 0);
-    kvrvideo::CVideoPlayer player;
-    player.Init(&sound);
-    kvrvideo::CVideoClip* clip = player.CreateClip(L"Data\\Roliki\\intro.mkv");
+    kvrvideo::CVideoClip* clip = Open(clipPath);
     ASSERT_NE(nullptr, clip);
     EXPECT_EQ(128, clip->GetWidth());
     EXPECT_EQ(72, clip->GetHeight());
@@ -65,7 +74,35 @@ TEST_F(MediaTool, ClipPlaysForItsLengthWithSound) {
     for (int i = 0; i < 40 && clip->IsPlaying(); ++i) player.Update(0.04f);
     EXPECT_TRUE(clip->IsEnd());
     EXPECT_EQ(25, clip->GetFrameNumber());
-    kvrfile::CFileSystem::Instance().RemoveMemoryFile(L"Data\\Roliki\\intro.mkv");
+}
+
+// A clip made from a picture shows that picture: a half red, half blue picture stays so in the first frame.
+TEST_F(MediaTool, ClipFromAPictureShowsThePicture) {
+    const std::filesystem::path picture = dir / "halves.ppm", clipPath = dir / "halves.mkv";
+    {
+        std::ofstream out(picture, std::ios::binary);
+        out << "P6\n64 36\n255\n";
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 64; ++x) out << (x < 32 ? "\xC8\x20\x20" : "\x20\x20\xC8");
+    }
+    ASSERT_EQ(0, RunTool("video " + clipPath.string() + " 1 64 36 25 " + picture.string()));
+    kvrvideo::CVideoClip* clip = Open(clipPath);
+    ASSERT_NE(nullptr, clip);
+    clip->SetFrameBGRA(false);
+    clip->Play(false);
+    for (int i = 0; i < 4 && !clip->GetFrame(); ++i) player.Update(0.04f);
+    const uint8_t* frame = clip->GetFrame();
+    ASSERT_NE(nullptr, frame);
+    const uint8_t* left = frame + (18 * 64 + 8) * 4;
+    const uint8_t* right = frame + (18 * 64 + 56) * 4;
+    EXPECT_GT(left[0], 150);
+    EXPECT_LT(left[2], 80);
+    EXPECT_LT(right[0], 80);
+    EXPECT_GT(right[2], 150);
+
+    // A picture that cannot be read makes no clip.
+    EXPECT_EQ(2, RunTool("video " + (dir / "none.mkv").string() + " 1 64 36 25 " + (dir / "none.png").string()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.mkv"));
 }
 
 TEST_F(MediaTool, SoundTableGivesOneWavPerFile) {
