@@ -30,6 +30,11 @@ inline void Quad(std::ostringstream& out, const std::string& name, double cx, do
     if (color) out << "  color " << color << "\n";
 }
 
+// The last part of the last model drawn with a painted texture (Data\Textures\<file>, alpha blended).
+inline void Texture(std::ostringstream& out, const char* file) {
+    out << "  texture Data\\Textures\\" << file << "\n  seting MT_TEXTURE_ALPHA_SMOOTH\n";
+}
+
 inline std::string Name(const char* format, int a, int b = 0) {
     char buf[64];
     std::snprintf(buf, sizeof buf, format, a, b);
