@@ -27,6 +27,10 @@ void Quad(std::ostringstream& out, const std::string& name, double cx, double cy
           const char* color) {
     puzzletext::Quad(out, name, cx, cy, w, h, y, color, true);
 }
+void PaintedQuad(std::ostringstream& out, const std::string& name, double cx, double cy, double w, double h,
+                 double y, const std::string& file) {
+    puzzletext::PaintedQuad(out, name, cx, cy, w, h, y, file, true);
+}
 
 constexpr double kPi = std::numbers::pi;
 
@@ -38,12 +42,10 @@ void LightRays(SOut& o) {
     // Heart records 0, 1, 2 carry the numbers 3, 1, 2; they start at polar angle -offset.
     const int heart[3] = {3, 1, 2};
     const double distance[3] = {250, 330, 160}, offset[3] = {-2.3, -2.2, -1.9};
-    Quad(o.models, "S_Back_34_MG10", 512, 384, 1024, 768, 0, "FFFFFFFF");
-    Texture(o.models, "B34MG10_back.png");
+    PaintedQuad(o.models, "S_Back_34_MG10", 512, 384, 1024, 768, 0, "B34MG10_back.png");
     for (int i = 0; i < 3; ++i) {
         const int n = i + 1;
-        Quad(o.models, Name("angel_%.2d", n), 512, 384, 24, 24, 20, "FFFFFFFF");
-        Texture(o.models, Name("B34MG10_angel%d.png", n).c_str());
+        PaintedQuad(o.models, Name("angel_%.2d", n), 512, 384, 24, 24, 20, Name("B34MG10_angel%d.png", n));
         Quad(o.triggers, Name("T_angel_%.2d", n), 512, 384, 26, 26, 20, nullptr);
         // The ray leaves the centre along local x, from 20 to its length limit.
         char ray[200];
@@ -52,23 +54,19 @@ void LightRays(SOut& o) {
         o.models << ray;
         const double a = -offset[i];
         const double px = 512 + distance[i] * std::cos(a), py = 384 - distance[i] * std::sin(a);
-        Quad(o.models, Name("serdce_%.2d", heart[i]), px, py, 30, 30, 20, "FFFFFFFF");
-        Texture(o.models, Name("B34MG10_heart%d.png", heart[i]).c_str());
+        PaintedQuad(o.models, Name("serdce_%.2d", heart[i]), px, py, 30, 30, 20,
+                    Name("B34MG10_heart%d.png", heart[i]));
         Quad(o.triggers, Name("T_serdce_%.2d", heart[i]), px, py, 28, 28, 20, nullptr);
     }
 }
 
 // Safe dials: three rings in a row with their digit windows above, the handle frames below.
 void SafeDials(SOut& o) {
-    Quad(o.models, "S_Back_8_MG14", 512, 384, 1024, 768, 0, "FFFFFFFF");
-    Texture(o.models, "B8MG14_back.png");
+    PaintedQuad(o.models, "S_Back_8_MG14", 512, 384, 1024, 768, 0, "B8MG14_back.png");
     Quad(o.models, "shkala_2", 512, 384, 4, 4, 1, "00000000");
-    Quad(o.models, "S_mebel_1", 120, 384, 160, 500, 2, "FFFFFFFF");
-    Texture(o.models, "B8MG14_cabinet.png");
-    Quad(o.models, "S_mebel_2", 904, 384, 160, 500, 2, "FFFFFFFF");
-    Texture(o.models, "B8MG14_cabinet.png");
-    Quad(o.models, "S_statoskop", 512, 180, 60, 40, 30, "FFFFFFFF");
-    Texture(o.models, "B8MG14_stethoscope.png");
+    PaintedQuad(o.models, "S_mebel_1", 120, 384, 160, 500, 2, "B8MG14_cabinet.png");
+    PaintedQuad(o.models, "S_mebel_2", 904, 384, 160, 500, 2, "B8MG14_cabinet.png");
+    PaintedQuad(o.models, "S_statoskop", 512, 180, 60, 40, 30, "B8MG14_stethoscope.png");
     Quad(o.models, "A_volna_1_1", 512, 180, 90, 90, 31, "80A0C0FF");
     Quad(o.models, "A_volna_2_1", 512, 180, 130, 130, 31, "60A0C0FF");
     for (int d = 0; d < 3; ++d) {
@@ -91,8 +89,10 @@ void SafeDials(SOut& o) {
     }
     for (int k = 1; k <= 6; ++k) {
         char frame[200];
-        std::snprintf(frame, sizeof frame, "model %s\n  place 0 20 -220\n  rotate_y %d\n  quad -70 -8 70 8 0\n"
-                      "  color FFFFFFFF\n", Name("A_rychka_%i", k).c_str(), 15 * (6 - k));
+        std::snprintf(frame, sizeof frame,
+                      "model %s\n  place 0 20 -220\n  rotate_y %d\n  quad -70 -8 70 8 0\n"
+                      "  color FFFFFFFF\n",
+                      Name("A_rychka_%i", k).c_str(), 15 * (6 - k));
         o.models << frame;
         Texture(o.models, "B8MG14_handle.png");
     }
@@ -100,12 +100,9 @@ void SafeDials(SOut& o) {
 
 // Coin faces: twelve faces on the circle about (4, 52) at the places of angle 0, the two marks, furniture.
 void CoinFaces(SOut& o, std::ostringstream& gui, std::ostringstream& coins) {
-    Quad(o.models, "Back_46_MG15", 512, 384, 1024, 768, 0, "FFFFFFFF");
-    Texture(o.models, "B46MG15_back.png");
-    Quad(o.models, "S_Mebel", 512, 740, 1024, 56, 2, "FFFFFFFF");
-    Texture(o.models, "B46MG15_beam.png");
-    Quad(o.models, "S_Mebel2", 512, 28, 1024, 56, 2, "FFFFFFFF");
-    Texture(o.models, "B46MG15_beam.png");
+    PaintedQuad(o.models, "Back_46_MG15", 512, 384, 1024, 768, 0, "B46MG15_back.png");
+    PaintedQuad(o.models, "S_Mebel", 512, 740, 1024, 56, 2, "B46MG15_beam.png");
+    PaintedQuad(o.models, "S_Mebel2", 512, 28, 1024, 56, 2, "B46MG15_beam.png");
     Quad(o.models, "moneta_01", 4, 4, 4, 4, 1, "00000000");
     // The scene picks nothing itself (the buttons do); the model tool wants one model per file.
     Quad(o.triggers, "T_Back_46_MG15", 4, 4, 4, 4, 1, nullptr);
@@ -113,16 +110,17 @@ void CoinFaces(SOut& o, std::ostringstream& gui, std::ostringstream& coins) {
         const double theta = kPi / 2 - (b + 1) * kPi / 6;
         const double px = 512 + 4 + 189 * std::cos(theta), py = 384 - 52 - 189 * std::sin(theta);
         // Each face carries its home hour (its place's number on the table) and a colour of its own.
-        Quad(o.models, Name("S_FaceM%i", b + 1), px, py, 54, 54, 20, "FFFFFFFF");
-        Texture(o.models, Name("B46MG15_face%.2d.png", b + 1).c_str());
+        PaintedQuad(o.models, Name("S_FaceM%i", b + 1), px, py, 54, 54, 20,
+                    Name("B46MG15_face%.2d.png", b + 1));
         for (int f = 0; f < 3; ++f) {
-            Quad(coins, Name("Coin_%.2d", b + 1) + "_" + std::to_string(f), px, py, 54 - 14 * f, 54, 22, "FFFFFFFF");
-            Texture(coins, "B46MG15_coin.png");
+            PaintedQuad(coins, Name("Coin_%.2d", b + 1) + "_" + std::to_string(f), px, py, 54 - 14 * f, 54,
+                        22, "B46MG15_coin.png");
         }
     }
     for (const char* button : {"left", "change", "right"})
         gui << "model B46_Button_" << button << "\n  quad -40 -22 40 22 20\n  color FFFFFFFF\n"
-            << "  texture Data\\Textures\\B46MG15_button_" << button << ".png\n  seting MT_TEXTURE_ALPHA_SMOOTH\n";
+            << "  texture Data\\Textures\\B46MG15_button_" << button
+            << ".png\n  seting MT_TEXTURE_ALPHA_SMOOTH\n";
 }
 
 std::string CoinAnimation(int n) {

@@ -16,6 +16,7 @@
 namespace {
 
 using puzzletext::Name;
+using puzzletext::PaintedQuad;
 using puzzletext::Quad;
 using puzzletext::SOut;
 using puzzletext::Texture;
@@ -30,15 +31,14 @@ void Part(std::ostringstream& out, double x0, double z0, double x1, double z1, d
 // Jigsaw: 25 pieces of 80 pixels on a 5 x 5 grid in the middle, each showing its own part of one picture;
 // two snake paths cross the picture.
 void Jigsaw(SOut& o) {
-    Quad(o.models, "S_Back_43_MG16", 512, 384, 1024, 768, 0, "FFFFFFFF");
-    Texture(o.models, "B43MG16_back.png");
+    PaintedQuad(o.models, "S_Back_43_MG16", 512, 384, 1024, 768, 0, "B43MG16_back.png");
     Quad(o.models, "S_Ten", 517, 596, 400, 16, 2, "FF000000");
     Quad(o.models, "A_Effect_zmeya_01", 4, 4, 4, 4, 30, "00000000");
     for (int k = 0; k < 25; ++k) {
         const int r = k / 5, c = k % 5;
         const double px = 352 + 80 * c, py = 224 + 80 * r;
-        Quad(o.models, Name("K_%.2d", k + 1), px, py, 76, 76, 10, "FFFFFFFF");
-        Texture(o.models, Name("B43MG16_piece%.2d.png", k + 1).c_str());
+        PaintedQuad(o.models, Name("K_%.2d", k + 1), px, py, 76, 76, 10,
+                    Name("B43MG16_piece%.2d.png", k + 1));
         Quad(o.models, Name("sel_%.2d", k + 1), px, py, 80, 80, 11, "80FFF0A0");
         Quad(o.triggers, Name("TK_%.2d", k + 1), px, py, 78, 78, 10, nullptr);
     }
@@ -50,8 +50,7 @@ void Jigsaw(SOut& o) {
 // Wiring: the board with its 4 x 4 terminals (scene x -249 + 165 i, z -205 + 165 j), the clamp and its pick
 // area centred on their origins, the wire strip from local z 0 to 1, and the reset button's model.
 void Wiring(SOut& o) {
-    Quad(o.models, "S_Back_45_MG17", 512, 384, 1024, 768, 0, "FFFFFFFF");
-    Texture(o.models, "B45MG17_back.png");
+    PaintedQuad(o.models, "S_Back_45_MG17", 512, 384, 1024, 768, 0, "B45MG17_back.png");
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
             const double x = -249 + 165 * i, z = -205 + 165 * j;
@@ -72,8 +71,7 @@ void Wiring(SOut& o) {
 void Bookshelf(SOut& o) {
     static const char* const books[2][6] = {{"Oven", "Telec", "Bliznecu", "Krab", "Lion", "Deva"},
                                             {"Vesu", "Skorp", "Strelec", "Kozerog", "Vodoley", "Rubu"}};
-    Quad(o.models, "S_Back", 512, 384, 1024, 768, 0, "FFFFFFFF");
-    Texture(o.models, "B47MG18_back.png");
+    PaintedQuad(o.models, "S_Back", 512, 384, 1024, 768, 0, "B47MG18_back.png");
     Part(o.models, -340, 40, 340, 52, 1, "FFFFFFFF");
     Texture(o.models, "B47MG18_shelf.png");
     Part(o.models, -340, -240, 340, -228, 1, "FFFFFFFF");
@@ -82,10 +80,10 @@ void Bookshelf(SOut& o) {
         for (int i = 0; i < 6; ++i) {
             const double px = 262 + 100 * i, py = s == 0 ? 250 : 530;
             // Each book has its own colour and its number in the order of the signs; its sign sits on the spine.
-            Quad(o.models, std::string("S_Kniga") + books[s][i], px, py, 70, 170, 10, "FFFFFFFF");
-            Texture(o.models, ("B47MG18_book_" + std::string(books[s][i]) + ".png").c_str());
-            Quad(o.models, std::string("S_") + books[s][i], px, py, 40, 40, 12, "FFFFFFFF");
-            Texture(o.models, ("B47MG18_sign_" + std::string(books[s][i]) + ".png").c_str());
+            PaintedQuad(o.models, std::string("S_Kniga") + books[s][i], px, py, 70, 170, 10,
+                        ("B47MG18_book_" + std::string(books[s][i]) + ".png"));
+            PaintedQuad(o.models, std::string("S_") + books[s][i], px, py, 40, 40, 12,
+                        ("B47MG18_sign_" + std::string(books[s][i]) + ".png"));
             Quad(o.triggers, std::string("T_Kniga") + books[s][i], px, py, 70, 170, 10, nullptr);
         }
 }

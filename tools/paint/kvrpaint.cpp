@@ -153,7 +153,8 @@ void Text(SCanvas& c, float cx, float y, float size, const SColor& col, std::str
     std::vector<char> buffer(words.size() * 270 + 64);
     int quads = 0;
     for (;;) {
-        quads = stb_easy_font_print(0, 0, words.data(), nullptr, buffer.data(), static_cast<int>(buffer.size()));
+        quads =
+            stb_easy_font_print(0, 0, words.data(), nullptr, buffer.data(), static_cast<int>(buffer.size()));
         if (static_cast<size_t>(quads + 1) * 64 < buffer.size()) break;
         buffer.resize(buffer.size() * 2);
     }
