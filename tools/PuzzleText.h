@@ -15,6 +15,11 @@ struct SOut {
     std::string extraName;
 };
 
+// The last part of the last model drawn with a painted texture (Data\Textures\<file>, alpha blended).
+inline void Texture(std::ostringstream& out, const std::string& file) {
+    out << "  texture Data\\Textures\\" << file << "\n  seting MT_TEXTURE_ALPHA_SMOOTH\n";
+}
+
 // A quad of w x h pixels centred on window point (cx, cy) at height y, placed at its centre (so that the
 // object's position is where it is seen); no colour writes a trigger. Fine places keep two decimals.
 inline void Quad(std::ostringstream& out, const std::string& name, double cx, double cy, double w, double h, double y,
@@ -28,6 +33,13 @@ inline void Quad(std::ostringstream& out, const std::string& name, double cx, do
                       name.c_str(), cx - 512, y, 384 - cy, -w / 2, -h / 2, w / 2, h / 2);
     out << line;
     if (color) out << "  color " << color << "\n";
+}
+
+// A quad as above that shows a painted picture (see Texture).
+inline void PaintedQuad(std::ostringstream& out, const std::string& name, double cx, double cy, double w,
+                        double h, double y, const std::string& file, bool finePlace = false) {
+    Quad(out, name, cx, cy, w, h, y, "FFFFFFFF", finePlace);
+    Texture(out, file);
 }
 
 inline std::string Name(const char* format, int a, int b = 0) {

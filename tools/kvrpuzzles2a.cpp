@@ -18,8 +18,10 @@
 namespace {
 
 using puzzletext::Name;
+using puzzletext::PaintedQuad;
 using puzzletext::Quad;
 using puzzletext::SOut;
+using puzzletext::Texture;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -61,9 +63,9 @@ void SlidingStones(SOut& o) {
                              "kamen_2", "kamen_1", "G_kamen_01", "G_kamen_02", "G_kamen_03"};
     // The start grid by row (bottom first), -1 the gap.
     const int start[4][3] = {{0, 1, 2}, {3, 4, 8}, {5, 6, 7}, {9, -1, 10}};
-    const char* marked[3] = {"FFE04040", "FF40C040", "FF4060E0"};
-    Quad(o.models, "S_Back_11_MG13", 512, 384, 1024, 768, 0, "FF282018");
-    Quad(o.models, "S_mebel_01", 512, 400, 300, 390, 3, "40806040");
+    const char* marked[3] = {"B11MG13_stone_red.png", "B11MG13_stone_green.png", "B11MG13_stone_blue.png"};
+    PaintedQuad(o.models, "S_Back_11_MG13", 512, 384, 1024, 768, 0, "B11MG13_back.png");
+    PaintedQuad(o.models, "S_mebel_01", 512, 400, 300, 390, 3, "B11MG13_frame.png");
     // The puzzle picks by cell, not by triangle; the trigger file holds the grid's outline only.
     Quad(o.triggers, "T_Setka", 512, 400, 270, 360, 1, nullptr);
     for (int r = 0; r < 4; ++r)
@@ -72,28 +74,33 @@ void SlidingStones(SOut& o) {
             if (t < 0) continue;
             const double px = 422 + 90 * c, py = 535 - 90 * r;
             Quad(o.models, std::string("ten_") + names[t], px, py, 88, 88, 10, "FF201810");
-            Quad(o.models, names[t], px, py, 78, 78, 20, t >= 8 ? marked[t - 8] : "FFA09070");
+            PaintedQuad(o.models, names[t], px, py, 78, 78, 20, t >= 8 ? marked[t - 8] : "B11MG13_stone.png");
         }
-    for (int m = 0; m < 3; ++m) Quad(o.models, Name("zasov_%.2d", m + 1), 422 + 90 * m, 680, 24, 60, 5, "FFC0A060");
+    for (int m = 0; m < 3; ++m) {
+        PaintedQuad(o.models, Name("zasov_%.2d", m + 1), 422 + 90 * m, 680, 24, 60, 5, "B11MG13_bolt.png");
+    }
 }
 
 // Orrery: planets and pick triangles placed at the centre (pixel 507, 322) with their shape at local
 // (0, -R); the four gears at the corners turn about their own origins.
 void Orrery(SOut& o) {
     const double radius[5] = {71, 125, 183, 238, 284};
-    const char* colour[5] = {"FFC0C0C0", "FFE0A040", "FF4080E0", "FFE04030", "FFC09060"};
     const double cx = 507, cy = 322;
-    Quad(o.models, "S_Back_2_MG01", 512, 384, 1024, 768, 0, "FF101828");
+    PaintedQuad(o.models, "S_Back_2_MG01", 512, 384, 1024, 768, 0, "B2MG01_back.png");
     Quad(o.models, "S_Back_2_minigame", 4, 4, 4, 4, 1, "00000000");
-    Quad(o.models, "S_Solnce", cx, cy, 40, 40, 8, "FFFFE060");
+    PaintedQuad(o.models, "S_Solnce", cx, cy, 40, 40, 8, "B2MG01_sun.png");
     for (int k = 0; k < 5; ++k) {
         const double r = radius[k];
         Ring(o.models, Name("S_Orbita%d", k + 1), cx, cy, r - 1.5, r + 1.5, 2, "60A0A0C0");
-        Shape(o.models, Name("S_Planeta%d", k + 1), cx, cy, -16, -r - 16, 16, -r + 16, 20, colour[k]);
+        Shape(o.models, Name("S_Planeta%d", k + 1), cx, cy, -16, -r - 16, 16, -r + 16, 20, "FFFFFFFF");
+        Texture(o.models, Name("B2MG01_planet%d.png", k + 1));
         Shape(o.triggers, Name("TFP_Planeta%d", k + 1), cx, cy, -22, -r - 22, 22, -r + 22, 20, nullptr);
     }
     const double gx[4] = {90, 934, 90, 934}, gy[4] = {90, 90, 678, 678};
-    for (int g = 0; g < 4; ++g) Shape(o.models, Name("S_Shesternya_%.2d", g + 1), gx[g], gy[g], -50, -10, 50, 10, 10, "FF909090");
+    for (int g = 0; g < 4; ++g) {
+        Shape(o.models, Name("S_Shesternya_%.2d", g + 1), gx[g], gy[g], -50, -50, 50, 50, 10, "FFFFFFFF");
+        Texture(o.models, "B2MG01_gear.png");
+    }
 }
 
 // Rings: the centre at the middle of the screen; ring 0 (radius 85) inside ring 1 (150); chips placed at the
@@ -101,7 +108,7 @@ void Orrery(SOut& o) {
 // 6 and 0.
 void Rings(SOut& o) {
     const double cx = 512, cy = 384;
-    Quad(o.models, "S_back", 512, 384, 1024, 768, 0, "FF201820");
+    PaintedQuad(o.models, "S_back", 512, 384, 1024, 768, 0, "B33MG09_back.png");
     Ring(o.models, "S_Disk_2", cx, cy, 0, 115, 4, "FF504030");
     Ring(o.models, "S_Disk_1", cx, cy, 115, 185, 3, "FF605040");
     Ring(o.triggers, "T_pole_02", cx, cy, 0, 115, 4, nullptr);
@@ -111,28 +118,27 @@ void Rings(SOut& o) {
         for (int s = 0; s < 12; ++s) {
             const double a = -s * kPi / 6;
             const double x = r * std::cos(a), z = r * std::sin(a);
-            // Colours go round the wheel, so that a chip away from home shows.
-            char colour[12];
-            const int v = 60 + 15 * s;
-            std::snprintf(colour, sizeof colour, ring == 0 ? "FF%02X60%02X" : "FF%02X%02X40", v, 255 - v);
-            Shape(o.models, Name("kryg%i_%.2d", ring == 0 ? 2 : 1, s + 1), cx, cy, x - h, z - h, x + h, z + h,
-                  30, colour);
+            // Each chip carries the hour of its home slot, upright only there.
+            const int digit = ring == 0 ? 2 : 1;
+            Shape(o.models, Name("kryg%i_%.2d", digit, s + 1), cx, cy, x - h, z - h, x + h, z + h, 30,
+                  "FFFFFFFF");
+            Texture(o.models, Name("B33MG09_chip%i_%.2d.png", digit, s + 1));
         }
     }
     for (int i = 1; i <= 3; ++i)
         for (int s = 0; s < 12; ++s) {
             const double r = i == 1 ? 150 : i == 2 ? 85 : 40, a = -s * kPi / 6;
-            Quad(o.models, Name("sel_kryg%i_%.2d", i, s + 1), cx + r * std::cos(a), cy - r * std::sin(a), 40, 40, 40,
-                 "FFFFF0A0");
+            PaintedQuad(o.models, Name("sel_kryg%i_%.2d", i, s + 1), cx + r * std::cos(a),
+                        cy - r * std::sin(a), 40, 40, 40, "B33MG09_select.png");
         }
     for (int k = 1; k <= 4; ++k) Ring(o.models, Name("A_KrygSvet_%d", k), cx, cy, 30 * k, 30 * k + 8, 35, "C0FFE080");
-    Quad(o.models, "A_Simvolu", cx, cy, 60, 60, 36, "FFFFD060");
+    PaintedQuad(o.models, "A_Simvolu", cx, cy, 60, 60, 36, "B33MG09_sign.png");
     Ring(o.models, "A_SvechenieOverley", cx, cy, 0, 190, 45, "80FFF0C0");
-    Quad(o.models, "zasov_left", 180, 384, 90, 30, 6, "FFC0A060");
-    Quad(o.models, "zasov_right", 844, 384, 90, 30, 6, "FFC0A060");
+    PaintedQuad(o.models, "zasov_left", 180, 384, 90, 30, 6, "B33MG09_bolt.png");
+    PaintedQuad(o.models, "zasov_right", 844, 384, 90, 30, 6, "B33MG09_bolt.png");
     // Place 0 on the left, place 1 on the right; the chip triangles over each ring's slot beside them.
-    Quad(o.models, "S_Mesto_01", cx - 250, cy, 110, 50, 2, "FF302828");
-    Quad(o.models, "S_Mesto_02", cx + 250, cy, 110, 50, 2, "FF302828");
+    PaintedQuad(o.models, "S_Mesto_01", cx - 250, cy, 110, 50, 2, "B33MG09_place.png");
+    PaintedQuad(o.models, "S_Mesto_02", cx + 250, cy, 110, 50, 2, "B33MG09_place.png");
     Quad(o.triggers, "T_sr_01", cx - 250, cy, 110, 50, 5, nullptr);
     Quad(o.triggers, "T_sr_02", cx + 250, cy, 110, 50, 5, nullptr);
     const char* grips[4] = {"01", "02", "03", "04"};

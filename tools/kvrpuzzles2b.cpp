@@ -19,6 +19,7 @@ namespace {
 
 using puzzletext::Name;
 using puzzletext::SOut;
+using puzzletext::Texture;
 using puzzletext::Write;
 
 // Places keep two decimals here.
@@ -26,40 +27,46 @@ void Quad(std::ostringstream& out, const std::string& name, double cx, double cy
           const char* color) {
     puzzletext::Quad(out, name, cx, cy, w, h, y, color, true);
 }
+void PaintedQuad(std::ostringstream& out, const std::string& name, double cx, double cy, double w, double h,
+                 double y, const std::string& file) {
+    puzzletext::PaintedQuad(out, name, cx, cy, w, h, y, file, true);
+}
 
 constexpr double kPi = std::numbers::pi;
 
 // Light rays: three angels (with their rays) on the centre, the hearts at their start places.
 void LightRays(SOut& o) {
-    const char* tint[3] = {"FFE06060", "FF60C060", "FF6080E0"};
+    // Each ray has the colour of the heart it must reach (ray 0 the blue one, 1 the red, 2 the green).
+    const char* rayTint[3] = {"E06090FF", "E0FF6060", "E060E060"};
     const double limit[3] = {400, 210, 300};
     // Heart records 0, 1, 2 carry the numbers 3, 1, 2; they start at polar angle -offset.
     const int heart[3] = {3, 1, 2};
     const double distance[3] = {250, 330, 160}, offset[3] = {-2.3, -2.2, -1.9};
-    Quad(o.models, "S_Back_34_MG10", 512, 384, 1024, 768, 0, "FF181828");
+    PaintedQuad(o.models, "S_Back_34_MG10", 512, 384, 1024, 768, 0, "B34MG10_back.png");
     for (int i = 0; i < 3; ++i) {
         const int n = i + 1;
-        Quad(o.models, Name("angel_%.2d", n), 512, 384, 24, 24, 20, tint[i]);
+        PaintedQuad(o.models, Name("angel_%.2d", n), 512, 384, 24, 24, 20, Name("B34MG10_angel%d.png", n));
         Quad(o.triggers, Name("T_angel_%.2d", n), 512, 384, 26, 26, 20, nullptr);
         // The ray leaves the centre along local x, from 20 to its length limit.
         char ray[200];
         std::snprintf(ray, sizeof ray, "model %s\n  place 0 20 0\n  quad 20 -3 %.0f 3 0\n  color %s\n",
-                      Name("lych_%.2d", n).c_str(), limit[i], "C0FFF0A0");
+                      Name("lych_%.2d", n).c_str(), limit[i], rayTint[i]);
         o.models << ray;
         const double a = -offset[i];
         const double px = 512 + distance[i] * std::cos(a), py = 384 - distance[i] * std::sin(a);
-        Quad(o.models, Name("serdce_%.2d", heart[i]), px, py, 30, 30, 20, tint[(i + 1) % 3]);
+        PaintedQuad(o.models, Name("serdce_%.2d", heart[i]), px, py, 30, 30, 20,
+                    Name("B34MG10_heart%d.png", heart[i]));
         Quad(o.triggers, Name("T_serdce_%.2d", heart[i]), px, py, 28, 28, 20, nullptr);
     }
 }
 
 // Safe dials: three rings in a row with their digit windows above, the handle frames below.
 void SafeDials(SOut& o) {
-    Quad(o.models, "S_Back_8_MG14", 512, 384, 1024, 768, 0, "FF282018");
+    PaintedQuad(o.models, "S_Back_8_MG14", 512, 384, 1024, 768, 0, "B8MG14_back.png");
     Quad(o.models, "shkala_2", 512, 384, 4, 4, 1, "00000000");
-    Quad(o.models, "S_mebel_1", 120, 384, 160, 500, 2, "FF3C2C20");
-    Quad(o.models, "S_mebel_2", 904, 384, 160, 500, 2, "FF3C2C20");
-    Quad(o.models, "S_statoskop", 512, 180, 60, 40, 30, "FFB0B0C0");
+    PaintedQuad(o.models, "S_mebel_1", 120, 384, 160, 500, 2, "B8MG14_cabinet.png");
+    PaintedQuad(o.models, "S_mebel_2", 904, 384, 160, 500, 2, "B8MG14_cabinet.png");
+    PaintedQuad(o.models, "S_statoskop", 512, 180, 60, 40, 30, "B8MG14_stethoscope.png");
     Quad(o.models, "A_volna_1_1", 512, 180, 90, 90, 31, "80A0C0FF");
     Quad(o.models, "A_volna_2_1", 512, 180, 130, 130, 31, "60A0C0FF");
     for (int d = 0; d < 3; ++d) {
@@ -69,11 +76,12 @@ void SafeDials(SOut& o) {
         // its height (0.0955102) a digit.
         Quad(o.models, Name("cufru_%i", n), cx, cy - 100, 40, 40, 10, "FFFFFFFF");
         o.models << "  texture Data\\Textures\\B8MG14_digits.png\n  seting MT_TEXTURE_ALPHA_SMOOTH\n";
-        // The ring with a notch, so that its turn shows.
-        char ring[260];
+        // The ring with its digits and a notch, so that its turn shows.
+        char ring[320];
         std::snprintf(ring, sizeof ring,
-                      "model %s\n  place %.1f 12 %.1f\n  quad -60 -60 60 60 0\n  color FF806040\n"
-                      "  quad -6 40 6 60 1\n  color FFFFE080\n",
+                      "model %s\n  place %.1f 12 %.1f\n  quad -60 -60 60 60 0\n  color FFFFFFFF\n"
+                      "  texture Data\\Textures\\B8MG14_dial.png\n  seting MT_TEXTURE_ALPHA_SMOOTH\n"
+                      "  quad -3 54 3 60 1\n  color FFFFE080\n",
                       Name("koleco_%i", n).c_str(), cx - 512, 384 - cy);
         o.models << ring;
         Quad(o.models, Name("blik_%i", n), cx - 30, cy - 30, 16, 16, 14, "80FFFFFF");
@@ -81,32 +89,38 @@ void SafeDials(SOut& o) {
     }
     for (int k = 1; k <= 6; ++k) {
         char frame[200];
-        std::snprintf(frame, sizeof frame, "model %s\n  place 0 20 -220\n  rotate_y %d\n  quad -70 -8 70 8 0\n"
-                      "  color FFC0A060\n", Name("A_rychka_%i", k).c_str(), 15 * (6 - k));
+        std::snprintf(frame, sizeof frame,
+                      "model %s\n  place 0 20 -220\n  rotate_y %d\n  quad -70 -8 70 8 0\n"
+                      "  color FFFFFFFF\n",
+                      Name("A_rychka_%i", k).c_str(), 15 * (6 - k));
         o.models << frame;
+        Texture(o.models, "B8MG14_handle.png");
     }
 }
 
 // Coin faces: twelve faces on the circle about (4, 52) at the places of angle 0, the two marks, furniture.
 void CoinFaces(SOut& o, std::ostringstream& gui, std::ostringstream& coins) {
-    Quad(o.models, "Back_46_MG15", 512, 384, 1024, 768, 0, "FF202018");
-    Quad(o.models, "S_Mebel", 512, 740, 1024, 56, 2, "FF3C2C20");
-    Quad(o.models, "S_Mebel2", 512, 28, 1024, 56, 2, "FF3C2C20");
+    PaintedQuad(o.models, "Back_46_MG15", 512, 384, 1024, 768, 0, "B46MG15_back.png");
+    PaintedQuad(o.models, "S_Mebel", 512, 740, 1024, 56, 2, "B46MG15_beam.png");
+    PaintedQuad(o.models, "S_Mebel2", 512, 28, 1024, 56, 2, "B46MG15_beam.png");
     Quad(o.models, "moneta_01", 4, 4, 4, 4, 1, "00000000");
     // The scene picks nothing itself (the buttons do); the model tool wants one model per file.
     Quad(o.triggers, "T_Back_46_MG15", 4, 4, 4, 4, 1, nullptr);
     for (int b = 0; b < 12; ++b) {
         const double theta = kPi / 2 - (b + 1) * kPi / 6;
         const double px = 512 + 4 + 189 * std::cos(theta), py = 384 - 52 - 189 * std::sin(theta);
-        // Faces shade from dark to light in their home order.
-        char color[16];
-        const int v = 0x40 + 0x10 * b;
-        std::snprintf(color, sizeof color, "FF%02X%02X60", v, 0xE0 - 0x08 * b);
-        Quad(o.models, Name("S_FaceM%i", b + 1), px, py, 54, 54, 20, color);
-        for (int f = 0; f < 3; ++f)
-            Quad(coins, Name("Coin_%.2d", b + 1) + "_" + std::to_string(f), px, py, 54 - 14 * f, 54, 22, "FFE0C040");
+        // Each face carries its home hour (its place's number on the table) and a colour of its own.
+        PaintedQuad(o.models, Name("S_FaceM%i", b + 1), px, py, 54, 54, 20,
+                    Name("B46MG15_face%.2d.png", b + 1));
+        for (int f = 0; f < 3; ++f) {
+            PaintedQuad(coins, Name("Coin_%.2d", b + 1) + "_" + std::to_string(f), px, py, 54 - 14 * f, 54,
+                        22, "B46MG15_coin.png");
+        }
     }
-    gui << "model B46_Button\n  quad -40 -22 40 22 20\n  color FFC0C0C0\n";
+    for (const char* button : {"left", "change", "right"})
+        gui << "model B46_Button_" << button << "\n  quad -40 -22 40 22 20\n  color FFFFFFFF\n"
+            << "  texture Data\\Textures\\B46MG15_button_" << button
+            << ".png\n  seting MT_TEXTURE_ALPHA_SMOOTH\n";
 }
 
 std::string CoinAnimation(int n) {

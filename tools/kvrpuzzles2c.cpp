@@ -16,8 +16,10 @@
 namespace {
 
 using puzzletext::Name;
+using puzzletext::PaintedQuad;
 using puzzletext::Quad;
 using puzzletext::SOut;
+using puzzletext::Texture;
 
 // One more part of the last model: a quad in the model's own units at height y.
 void Part(std::ostringstream& out, double x0, double z0, double x1, double z1, double y, const char* color) {
@@ -26,23 +28,17 @@ void Part(std::ostringstream& out, double x0, double z0, double x1, double z1, d
     out << line;
 }
 
-std::string Color(int r, int g, int b) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "FF%02X%02X%02X", r & 255, g & 255, b & 255);
-    return buf;
-}
-
-// Jigsaw: 25 pieces of 80 pixels on a 5 x 5 grid in the middle, each shaded by its row and column so that the
-// picture shows where a piece belongs; two snake paths cross the picture.
+// Jigsaw: 25 pieces of 80 pixels on a 5 x 5 grid in the middle, each showing its own part of one picture;
+// two snake paths cross the picture.
 void Jigsaw(SOut& o) {
-    Quad(o.models, "S_Back_43_MG16", 512, 384, 1024, 768, 0, "FF302820");
+    PaintedQuad(o.models, "S_Back_43_MG16", 512, 384, 1024, 768, 0, "B43MG16_back.png");
     Quad(o.models, "S_Ten", 517, 596, 400, 16, 2, "FF000000");
     Quad(o.models, "A_Effect_zmeya_01", 4, 4, 4, 4, 30, "00000000");
     for (int k = 0; k < 25; ++k) {
         const int r = k / 5, c = k % 5;
         const double px = 352 + 80 * c, py = 224 + 80 * r;
-        const std::string color = Color(60 + 45 * c, 50 + 40 * r, 200 - 35 * c);
-        Quad(o.models, Name("K_%.2d", k + 1), px, py, 76, 76, 10, color.c_str());
+        PaintedQuad(o.models, Name("K_%.2d", k + 1), px, py, 76, 76, 10,
+                    Name("B43MG16_piece%.2d.png", k + 1));
         Quad(o.models, Name("sel_%.2d", k + 1), px, py, 80, 80, 11, "80FFF0A0");
         Quad(o.triggers, Name("TK_%.2d", k + 1), px, py, 78, 78, 10, nullptr);
     }
@@ -54,33 +50,40 @@ void Jigsaw(SOut& o) {
 // Wiring: the board with its 4 x 4 terminals (scene x -249 + 165 i, z -205 + 165 j), the clamp and its pick
 // area centred on their origins, the wire strip from local z 0 to 1, and the reset button's model.
 void Wiring(SOut& o) {
-    Quad(o.models, "S_Back_45_MG17", 512, 384, 1024, 768, 0, "FF1C2430");
+    PaintedQuad(o.models, "S_Back_45_MG17", 512, 384, 1024, 768, 0, "B45MG17_back.png");
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
             const double x = -249 + 165 * i, z = -205 + 165 * j;
-            Part(o.models, x - 16, z - 16, x + 16, z + 16, 1, "FF707880");
+            Part(o.models, x - 16, z - 16, x + 16, z + 16, 1, "FFFFFFFF");
+            Texture(o.models, "B45MG17_terminal.png");
         }
-    o.models << "model S_RedPoint_02\n  place 0 0 0\n  quad -12 -12 12 12 0\n  color FFD03030\n";
+    // The clamp is drawn larger than the terminal it sits on, so that it shows.
+    o.models << "model S_RedPoint_02\n  place 0 0 0\n  quad -18 -18 18 18 0\n  color FFFFFFFF\n";
+    Texture(o.models, "B45MG17_clamp.png");
     o.models << "model A_Poloska\n  place 0 0 0\n  quad -3 0 3 1 0\n  color FFE0C060\n";
     o.triggers << "model T_point_01\n  place 0 0 0\n  quad -20 -20 20 20 0\n";
     o.extraName = "_GUI";
-    o.extra << "model B45MG17_Reset\n  screen 0 0 80 40 20\n  color FFB0B0B0\n";
+    o.extra << "model B45MG17_Reset\n  screen 0 0 80 40 20\n  color FFFFFFFF\n";
+    Texture(o.extra, "B45MG17_reset.png");
 }
 
 // Bookshelf: two shelves of six books (upper at y 250, lower at y 530), each with its sign on the spine.
 void Bookshelf(SOut& o) {
     static const char* const books[2][6] = {{"Oven", "Telec", "Bliznecu", "Krab", "Lion", "Deva"},
                                             {"Vesu", "Skorp", "Strelec", "Kozerog", "Vodoley", "Rubu"}};
-    Quad(o.models, "S_Back", 512, 384, 1024, 768, 0, "FF2A1E14");
-    Part(o.models, -340, 40, 340, 52, 1, "FF5A3C20");
-    Part(o.models, -340, -240, 340, -228, 1, "FF5A3C20");
+    PaintedQuad(o.models, "S_Back", 512, 384, 1024, 768, 0, "B47MG18_back.png");
+    Part(o.models, -340, 40, 340, 52, 1, "FFFFFFFF");
+    Texture(o.models, "B47MG18_shelf.png");
+    Part(o.models, -340, -240, 340, -228, 1, "FFFFFFFF");
+    Texture(o.models, "B47MG18_shelf.png");
     for (int s = 0; s < 2; ++s)
         for (int i = 0; i < 6; ++i) {
             const double px = 262 + 100 * i, py = s == 0 ? 250 : 530;
-            const std::string color = Color(90 + 25 * i, 60 + 60 * s, 140 - 15 * i);
-            const std::string sign = Color(230, 210 - 20 * i, 120 + 60 * s);
-            Quad(o.models, std::string("S_Kniga") + books[s][i], px, py, 70, 170, 10, color.c_str());
-            Quad(o.models, std::string("S_") + books[s][i], px, py, 40, 40, 12, sign.c_str());
+            // Each book has its own colour and its number in the order of the signs; its sign sits on the spine.
+            PaintedQuad(o.models, std::string("S_Kniga") + books[s][i], px, py, 70, 170, 10,
+                        ("B47MG18_book_" + std::string(books[s][i]) + ".png"));
+            PaintedQuad(o.models, std::string("S_") + books[s][i], px, py, 40, 40, 12,
+                        ("B47MG18_sign_" + std::string(books[s][i]) + ".png"));
             Quad(o.triggers, std::string("T_Kniga") + books[s][i], px, py, 70, 170, 10, nullptr);
         }
 }

@@ -26,7 +26,7 @@ foreach(art ${KVR_STORY_ART})
 endforeach()
 add_test(NAME paint_bad_input COMMAND ${CMAKE_COMMAND} -DPAINT=$<TARGET_FILE:kvrpaint>
          -DOUT=${CMAKE_BINARY_DIR}/paint_check/bad -P ${CMAKE_SOURCE_DIR}/tests/paint/PaintBadInput.cmake)
-add_test(NAME paint_whole_words COMMAND ${CMAKE_COMMAND} -DPAINT=$<TARGET_FILE:kvrpaint>
-         -DOUT=${CMAKE_BINARY_DIR}/paint_check/words -P ${CMAKE_SOURCE_DIR}/tests/paint/PaintWholeWords.cmake)
+add_test(NAME paint_text_whole COMMAND ${CMAKE_COMMAND} -DPAINT=$<TARGET_FILE:kvrpaint>
+         -DOUT=${CMAKE_BINARY_DIR}/paint_check/text -P ${CMAKE_SOURCE_DIR}/tests/paint/PaintTextWhole.cmake)
 add_test(NAME paint_textures_named COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}
          -P ${CMAKE_SOURCE_DIR}/tests/paint/PaintedTextures.cmake)

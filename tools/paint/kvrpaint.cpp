@@ -147,13 +147,17 @@ void Line(SCanvas& c, float x0, float y0, float x1, float y1, float width, const
         }
 }
 
-// The most quads the pixel font makes for one character ('X'); a smaller buffer cuts a word's last letters.
-constexpr size_t kMaxQuadsPerChar = 11;
-
 // Text in the pixel font: the font's quads (4 vertices of 16 bytes each) scaled by size, centred on cx.
 void Text(SCanvas& c, float cx, float y, float size, const SColor& col, std::string words) {
-    std::vector<char> buffer(words.size() * kMaxQuadsPerChar * 64 + 64);
-    const int quads = stb_easy_font_print(0, 0, words.data(), nullptr, buffer.data(), static_cast<int>(buffer.size()));
+    // The font stops quietly when its buffer is full: grow it until the whole line fits with room to spare.
+    std::vector<char> buffer(words.size() * 270 + 64);
+    int quads = 0;
+    for (;;) {
+        quads =
+            stb_easy_font_print(0, 0, words.data(), nullptr, buffer.data(), static_cast<int>(buffer.size()));
+        if (static_cast<size_t>(quads + 1) * 64 < buffer.size()) break;
+        buffer.resize(buffer.size() * 2);
+    }
     const float left = cx - static_cast<float>(stb_easy_font_width(words.data())) * size / 2;
     for (int q = 0; q < quads; ++q) {
         float v[4][4];
