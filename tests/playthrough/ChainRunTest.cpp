@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr SPoint kNext{975, 600}, kPrev{49, 600}, kDiary{56, 708};
+constexpr SPoint kNext{975, 600}, kPrev{49, 600}, kDiary{56, 708}, kDiaryBubbleOk{280, 438};
 constexpr SPoint kChair{640, 500}, kMirror{835, 480};
 constexpr SPoint kRunePlace{510, 340}, kGhostPause{160, 570}, kGhostFreeze{260, 570};
 constexpr SPoint kStatue{262, 400}, kRaven{150, 205}, kAngel{512, 430}, kAltarRing{512, 420};
@@ -99,6 +99,9 @@ protected:
             "the bubble over", [] { return Bubble(L"Back_2_2.xml").empty(); }, 200);
         script.Wait(60);
         Shot("chain_diary");
+        // The diary's own bubble about the map; its OK, then the open book on the panel closes the diary.
+        ClickAt("the map bubble's OK", kDiaryBubbleOk);
+        script.Wait(30);
         ClickAt("the diary closed", kDiary);
         WaitScene(L"Back_2_2.xml", 300);
     }
@@ -257,7 +260,7 @@ TEST_F(ChainRun, FromTheStatueThroughTheLeavesTheAltarAndTheFeathersToTheBellAnd
     EXPECT_NE(saved.diaryHintShown, 0);
     EXPECT_NE(std::find(saved.mapLocations.begin(), saved.mapLocations.end(), L"Back_50"),
               saved.mapLocations.end());
-    EXPECT_EQ(shotsSaved, 19);
+    EXPECT_EQ(shotsSaved, 18);
     for (const kvrcore::SDebugRecord& r : log.Records())
         EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
 }
