@@ -21,7 +21,7 @@ constexpr SPoint kNext{975, 600}, kPrev{49, 600}, kDiary{56, 708}, kDiaryBubbleO
 constexpr SPoint kChair{640, 500}, kMirror{835, 480};
 constexpr SPoint kRunePlace{510, 340}, kGhostPause{160, 570}, kGhostFreeze{260, 570};
 constexpr SPoint kStatue{262, 400}, kRaven{150, 205}, kAngel{512, 430}, kAltarRing{512, 420};
-constexpr SPoint kBell{512, 200}, kPortalOn{940, 600};
+constexpr SPoint kBell{512, 200}, kPortalOn{935, 600};
 
 // A scene that is only walked through: its arrow on leads to the next one.
 struct SWalk {
