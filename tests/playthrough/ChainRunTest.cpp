@@ -6,6 +6,7 @@
 // time, one screenshot per scene. State is only read, to check the checkpoints.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "Levels/Level_27.h"
@@ -69,6 +70,12 @@ protected:
             WayOn(w.scene);
             Shot(std::string("chain_") + w.shot);
         }
+    }
+    // A click on a thing of the scene; a few frames later the scene's state is read.
+    void ClickAndRead(const std::string& what, SPoint at, std::function<void()> read) {
+        ClickAt(what, at);
+        script.Wait(10);
+        script.Do("after " + what, std::move(read));
     }
     static std::wstring StepName() {
         CLogic* l = Logic();
@@ -166,9 +173,7 @@ TEST_F(ChainRun, FromTheArmchairThroughTheRuneAndTheGhostFacesToTheStatue) {
     script.Wait(60);
     Shot("chain_27");
     ClickAt("the pause", kGhostPause);
-    ClickAt("the freeze", kGhostFreeze);
-    script.Wait(10);
-    script.Do("the ghost faces", [&] {
+    ClickAndRead("the freeze", kGhostFreeze, [&] {
         if (auto* s = dynamic_cast<CLevel_27*>(Scene(L"Back_27.xml"))) {
             ghostsOn = s->ghostOn;
             ghostsPaused = s->paused;
@@ -204,17 +209,13 @@ TEST_F(ChainRun, FromTheStatueThroughTheLeavesTheAltarAndTheFeathersToTheBellAnd
     // Back_3: the statue turns away; Back_3_1: the raven is shot off its perch.
     WayOn(L"Back_3.xml");
     Shot("chain_3");
-    ClickAt("the statue", kStatue);
-    script.Wait(10);
-    script.Do("the statue turning", [&] {
+    ClickAndRead("the statue", kStatue, [&] {
         auto* s = dynamic_cast<CLevel_3*>(Scene(L"Back_3.xml"));
         statueTurning = s && s->statueTime > 0.0f;
     });
     WayOn(L"Back_3_1.xml");
     Shot("chain_3_1");
-    ClickAt("the raven", kRaven);
-    script.Wait(10);
-    script.Do("the raven shot", [&] {
+    ClickAndRead("the raven", kRaven, [&] {
         auto* s = dynamic_cast<CLevel_3_1*>(Scene(L"Back_3_1.xml"));
         ravenShot = s && s->shot != 0;
     });
@@ -240,9 +241,7 @@ TEST_F(ChainRun, FromTheStatueThroughTheLeavesTheAltarAndTheFeathersToTheBellAnd
           {L"Back_40.xml", "40"}});
     // Back_50: the bell swings at a click; the way home leads to the lighthouse room.
     WayOn(L"Back_50.xml", kPortalOn);
-    ClickAt("the bell", kBell);
-    script.Wait(10);
-    script.Do("the bell swinging", [&] {
+    ClickAndRead("the bell", kBell, [&] {
         auto* s = dynamic_cast<CLevel_50*>(Scene(L"Back_50.xml"));
         bellSwings = s && (s->bellSpeed != 0.0f || s->bellAngle != 0.0f);
     });
