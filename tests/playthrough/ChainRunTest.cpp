@@ -22,7 +22,7 @@ constexpr SPoint kNext{975, 600}, kPrev{49, 600}, kDiary{56, 708}, kDiaryBubbleO
 constexpr SPoint kChair{640, 500}, kMirror{835, 480};
 constexpr SPoint kRunePlace{510, 340}, kGhostPause{160, 570}, kGhostFreeze{260, 570};
 constexpr SPoint kStatue{262, 400}, kRaven{150, 205}, kAngel{512, 430}, kAltarRing{512, 420};
-constexpr SPoint kBell{512, 200}, kPortalOn{935, 600};
+constexpr SPoint kBell{512, 200}, kPortalOn{935, 600}, kPortalBack{89, 600};
 
 // A scene that is only walked through: its arrow on leads to the next one.
 struct SWalk {
@@ -239,6 +239,10 @@ TEST_F(ChainRun, FromTheStatueThroughTheLeavesTheAltarAndTheFeathersToTheBellAnd
           {L"Back_32.xml", "32"},
           {L"Back_39.xml", "39"},
           {L"Back_40.xml", "40"}});
+    // The feather scene's way back to the last statue, and on again.
+    ClickAt("the way back", kPortalBack);
+    WaitScene(L"Back_39.xml");
+    WayOn(L"Back_40.xml");
     // Back_50: the bell swings at a click; the way home leads to the lighthouse room.
     WayOn(L"Back_50.xml", kPortalOn);
     ClickAndRead("the bell", kBell, [&] {
