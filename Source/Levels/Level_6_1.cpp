@@ -20,6 +20,17 @@ int CLevel_6_1::OnActionEvent(const wchar_t* event, int phase) {
     if (phase == 1 || !event) return 1;
     auto is = [event](const wchar_t* name) { return kvrcore::EqualsNoCase(event, name); };
     if (is(L"a_back_start") || is(L"a_back_beg")) return 1;
+    // Under either rune bubble the rune may be taken from its slot (the panel asks "gpanel_mc_" with the
+    // slot's text, then "gpanel_in_cursor_" with the item); taken, the bubble points at its place.
+    const bool runeBubble = kTutorial.IsUp(*this, L"HintRuna") || kTutorial.IsUp(*this, L"HintRunaVKrug");
+    if (runeBubble && std::wstring_view(event).starts_with(L"gpanel_mc_")) return 1;
+    if (runeBubble && is(L"gpanel_in_cursor_B6Runa2")) {
+        if (kTutorial.IsUp(*this, L"HintRuna")) {
+            OnHintEnd(L"HintRuna");
+            OnHint(L"HintRunaVKrug");
+        }
+        return 1;
+    }
     if (is(L"a_HintRuna")) {
         OnHint(L"HintRuna");
     } else if (is(L"a_HintRunaVKrug")) {

@@ -117,8 +117,12 @@ const SBubbleRow kRows[] = {
      {L"mc_push_B6Runa2", L"del_push_B6Runa2", L"a_back_startX"}, L"a_HintRunaVKrug", L"HintRunaVKrug", nullptr},
     {"Back_6_1", {L"a_rehint_panel_B6Runa2"}, L"HintRuna", {120, 0, -300}, 1, 4, 1, {}, {L"mc_push_B6Runa2"},
      L"a_HintRunaVKrug", L"HintRunaVKrug", nullptr},
-    {"Back_6_1", {L"a_HintRunaVKrug"}, L"HintRunaVKrug", {-35, 0, 115}, 2, 0, 0, {L"mm_TFP_B6Runa2"},
-     {L"mc_find_Other"}, L"del_push_B6Runa2", nullptr, nullptr},
+    // The rune taken from its slot moves the bubble to its place; taken again (after a drop) it stays there.
+    {"Back_6_1", {L"a_HintRuna"}, L"HintRuna", {120, 0, -300}, 1, 4, 1, {L"gpanel_mc_ring"},
+     {L"gpanel_in_cursor_H1Lupa", L"mc_push_B6Runa2"}, L"gpanel_in_cursor_B6Runa2", L"HintRunaVKrug", nullptr},
+    {"Back_6_1", {L"a_HintRunaVKrug"}, L"HintRunaVKrug", {-35, 0, 115}, 2, 0, 0,
+     {L"mm_TFP_B6Runa2", L"gpanel_mc_ring", L"gpanel_in_cursor_B6Runa2"},
+     {L"mc_find_Other", L"gpanel_in_cursor_H1Lupa"}, L"del_push_B6Runa2", nullptr, nullptr},
     {"Back_6_1", {L"a_HintRunaVKrug"}, L"HintRunaVKrug", {-35, 0, 115}, 2, 0, 0, {}, {}, L"a_rehint_panel_B6Runa2",
      L"HintRuna", nullptr},
 };
