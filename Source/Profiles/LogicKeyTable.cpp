@@ -1,5 +1,6 @@
 #include "Profiles/LogicKeyTable.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "KVRCore/Helpers.h"
@@ -68,17 +69,23 @@ bool ReadListMap(saveio::CSaveReader& f, SActionListMap& lists) {
     lists.clear();
     int32_t count = 0;
     if (!saveio::ReadInt32(f, count)) return false;
-    uint8_t b[204];
+    if (count > 0) lists.reserve(std::min(static_cast<size_t>(count), f.Left() / 204));
+    bool ok = true;
     for (int32_t i = 0; i < count; ++i) {
-        if (!saveio::ReadBytes(f, b, sizeof b)) return false;
-        SNamedActionList list;
-        list.Name = saveio::GetText(b + 100, kNameUnits);
+        const uint8_t* b = f.Take(204);
+        if (!b) {
+            ok = false;
+            break;
+        }
+        // Keys come in map order: appended here, put in order once at the end; the first of a key stays.
+        auto& [key, list] = lists.AppendUnsorted(std::wstring());
+        saveio::GetText(b, kNameUnits, key);
+        saveio::GetText(b + 100, kNameUnits, list.Name);
         list.Ref = saveio::GetInt32(b + 200);
         list.Ret = 1;
-        // Keys come in map order: each goes in at the end without a search; the first of a key stays.
-        lists.emplace_hint(lists.end(), saveio::GetText(b, kNameUnits), std::move(list));
     }
-    return true;
+    lists.Settle();
+    return ok;
 }
 
 bool WriteActionTable(saveio::CSaveWriter& f, const SActionTable& table) {
