@@ -50,14 +50,17 @@ bool HasPrefixNoCase(const std::wstring& name, const std::wstring& prefix) {
 
 bool WriteListMap(saveio::CSaveWriter& f, const SActionListMap& lists) {
     if (!saveio::WriteInt32(f, static_cast<int32_t>(lists.size()))) return false;
-    for (auto it = lists.begin(); it != lists.end();) {
-        const auto& [key, list] = *it;
-        // The names live apart from the entries: ask for the next entry's while this one is written.
-        if (++it != lists.end()) {
-            __builtin_prefetch(it->first.data());
-            __builtin_prefetch(it->second.Name.data());
+    const size_t count = lists.size();
+    if (count == 0) return true;
+    const auto* entries = &*lists.begin();
+    uint8_t* b = f.Append(204 * count);
+    for (size_t i = 0; i < count; ++i, b += 204) {
+        // The names live apart from the entries: ask for the ones a few entries ahead.
+        if (i + 4 < count) {
+            __builtin_prefetch(entries[i + 4].first.data());
+            __builtin_prefetch(entries[i + 4].second.Name.data());
         }
-        uint8_t* b = f.Append(204);
+        const auto& [key, list] = entries[i];
         saveio::PutText(b, key, kNameUnits);
         saveio::PutText(b + 100, list.Name, kNameUnits);
         saveio::PutInt32(b + 200, list.Ref);
