@@ -90,15 +90,15 @@ inline bool ReadFloat(CSaveReader& r, float& v) {
 bool WriteText(CSaveWriter& w, const std::wstring& text, size_t units);
 bool ReadText(CSaveReader& r, std::wstring& text, size_t units);
 
-// Reads an int32 count of entries, each a key in a text field of `units` and a value that readValue(r, slot)
-// parses into the map's own slot. The file's keys come in map order, so each one is appended without a search
-// and the order is checked once at the end. Of two entries with the same key the first stays. A damaged count
-// ends in a short read, never in a reservation beyond the bytes at hand.
+// Reads an int32 count of entries, each a key in a text field of `units` (1 to kMaxTextUnits) and a value
+// that readValue(r, slot) parses into the map's own slot. The file's keys come in map order, so each one is
+// appended without a search and the order is checked once at the end. Of two entries with the same key the
+// first stays. A damaged count ends in a short read, never in a reservation beyond the bytes at hand.
 template <class Map, class ReadValue>
 bool ReadKeyedEntries(CSaveReader& r, Map& map, size_t units, ReadValue readValue) {
     map.clear();
     int32_t count = 0;
-    if (!ReadInt32(r, count) || units > kMaxTextUnits) return false;
+    if (!ReadInt32(r, count) || units == 0 || units > kMaxTextUnits) return false;
     if (count > 0) map.reserve(std::min(static_cast<size_t>(count), r.Left() / (2 * units)));
     bool ok = true;
     for (int32_t i = 0; ok && i < count; ++i) {
