@@ -70,7 +70,7 @@ void BM_EpisodeFireEvent(benchmark::State& state) {
 void BM_PlainLookupAndWalk(benchmark::State& state) {
     SEpisode& e = Episode();
     if (!e.ok) return state.SkipWithError("episode");
-    const std::map<std::wstring, SNamedActionList, kvrcore::Utf16Less>& lists = g_logicSave.actionTable.lists;
+    const SActionListMap& lists = g_logicSave.actionTable.lists;
     const std::vector<CBaseLevel*> backs = e.episode.backs;
     for (auto _ : state) {
         auto it = lists.find(L"bench");

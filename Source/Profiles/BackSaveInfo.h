@@ -3,9 +3,10 @@
 //
 // Every list operation exists twice: the own form works on the scene's own list, the region form (leading
 // region name) on that region's group, which it creates when missing, so a query on an unknown region leaves
-// an empty group behind. Region groups are ordered by UTF-16 code units, the order of the file.
+// an empty group behind. Region groups are ordered by UTF-16 code units, the order of the file, in a flat map:
+// creating a group moves the others, so a reference to a group lives until the next group is created.
 #include <cstdio>
-#include <map>
+#include "KVRCore/FlatMap.h"
 #include <string>
 
 #include "KVRCore/Text.h"
@@ -13,7 +14,7 @@
 
 class SBackSaveInfo {
 public:
-    std::map<std::wstring, SBaseSaveInfo, kvrcore::Utf16Less> regions;
+    kvrcore::FlatMap<std::wstring, SBaseSaveInfo, kvrcore::Utf16Less> regions;
     SBaseSaveInfo own;
 
     SBackSaveInfo() = default;

@@ -189,11 +189,11 @@ void SBaseSaveInfo::ResetFloat(const wchar_t* name, const wchar_t* altName) {
 bool SBaseSaveInfo::Write(saveio::CSaveWriter& file) const {
     saveio::WriteInt32(file, static_cast<int32_t>(records.size()));
     const size_t count = records.size();
-    for (size_t i = 0; i < count; ++i) {
+    uint8_t* b = file.Append(kRecordSize * count);
+    for (size_t i = 0; i < count; ++i, b += kRecordSize) {
         const SObjectSaveState& r = records[i];
         // The names live apart from the records: ask for the next ones while this one is written.
         if (i + 8 < count) __builtin_prefetch(records[i + 8].name.data());
-        uint8_t* b = file.Append(kRecordSize);
         saveio::PutText(b, r.name, kNameUnits);
         saveio::PutUInt32(b + 100, r.presentMask);
         saveio::PutUInt32(b + 104, r.valueBits);

@@ -1,5 +1,6 @@
 #include "Profiles/LogicKeyTable.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "KVRCore/Helpers.h"
@@ -49,14 +50,17 @@ bool HasPrefixNoCase(const std::wstring& name, const std::wstring& prefix) {
 
 bool WriteListMap(saveio::CSaveWriter& f, const SActionListMap& lists) {
     if (!saveio::WriteInt32(f, static_cast<int32_t>(lists.size()))) return false;
-    for (auto it = lists.begin(); it != lists.end();) {
-        const auto& [key, list] = *it;
-        // The names live apart from the entries: ask for the next entry's while this one is written.
-        if (++it != lists.end()) {
-            __builtin_prefetch(it->first.data());
-            __builtin_prefetch(it->second.Name.data());
+    const size_t count = lists.size();
+    if (count == 0) return true;
+    const auto* entries = &*lists.begin();
+    uint8_t* b = f.Append(204 * count);
+    for (size_t i = 0; i < count; ++i, b += 204) {
+        // The names live apart from the entries: ask for the ones a few entries ahead.
+        if (i + 4 < count) {
+            __builtin_prefetch(entries[i + 4].first.data());
+            __builtin_prefetch(entries[i + 4].second.Name.data());
         }
-        uint8_t* b = f.Append(204);
+        const auto& [key, list] = entries[i];
         saveio::PutText(b, key, kNameUnits);
         saveio::PutText(b + 100, list.Name, kNameUnits);
         saveio::PutInt32(b + 200, list.Ref);
@@ -68,17 +72,23 @@ bool ReadListMap(saveio::CSaveReader& f, SActionListMap& lists) {
     lists.clear();
     int32_t count = 0;
     if (!saveio::ReadInt32(f, count)) return false;
-    uint8_t b[204];
+    if (count > 0) lists.reserve(std::min(static_cast<size_t>(count), f.Left() / 204));
+    bool ok = true;
     for (int32_t i = 0; i < count; ++i) {
-        if (!saveio::ReadBytes(f, b, sizeof b)) return false;
-        SNamedActionList list;
-        list.Name = saveio::GetText(b + 100, kNameUnits);
+        const uint8_t* b = f.Take(204);
+        if (!b) {
+            ok = false;
+            break;
+        }
+        // Keys come in map order: appended here, put in order once at the end; the first of a key stays.
+        auto& [key, list] = lists.AppendUnsorted(std::wstring());
+        saveio::GetText(b, kNameUnits, key);
+        saveio::GetText(b + 100, kNameUnits, list.Name);
         list.Ref = saveio::GetInt32(b + 200);
         list.Ret = 1;
-        // Keys come in map order: each goes in at the end without a search; the first of a key stays.
-        lists.emplace_hint(lists.end(), saveio::GetText(b, kNameUnits), std::move(list));
     }
-    return true;
+    lists.Settle();
+    return ok;
 }
 
 bool WriteActionTable(saveio::CSaveWriter& f, const SActionTable& table) {

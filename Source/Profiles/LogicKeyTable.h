@@ -1,8 +1,9 @@
 #pragma once
 // The named action lists of a running episode, of each of its scenes and of each scene's regions.
-// Maps are keyed exactly (case-sensitive) and ordered by UTF-16 code units, the order of the file.
+// Maps are keyed exactly (case-sensitive) and ordered by UTF-16 code units, the order of the file. They are
+// flat: adding or removing an entry moves the others, so a pointer into a map lives until its next change.
 #include <cstdio>
-#include <map>
+#include "KVRCore/FlatMap.h"
 #include <string>
 
 #include "KVRCore/Text.h"
@@ -13,18 +14,18 @@ class CSaveReader;
 class CSaveWriter;
 } // namespace saveio
 
-using SActionListMap = std::map<std::wstring, SNamedActionList, kvrcore::Utf16Less>;
+using SActionListMap = kvrcore::FlatMap<std::wstring, SNamedActionList, kvrcore::Utf16Less>;
 
 // The lists of one scene and of each of its regions.
 struct SActionTable {
     SActionListMap lists;
-    std::map<std::wstring, SActionListMap, kvrcore::Utf16Less> regions;
+    kvrcore::FlatMap<std::wstring, SActionListMap, kvrcore::Utf16Less> regions;
     bool operator==(const SActionTable&) const = default;
 };
 
 struct SLogicKeyTable {
     SActionListMap lists;
-    std::map<std::wstring, SActionTable, kvrcore::Utf16Less> backs;
+    kvrcore::FlatMap<std::wstring, SActionTable, kvrcore::Utf16Less> backs;
 
     // The episode's own list of that name.
     bool FindTableEntry(const wchar_t* listName, SNamedActionList*& out);

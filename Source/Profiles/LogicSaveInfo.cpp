@@ -1,5 +1,6 @@
 #include "Profiles/LogicSaveInfo.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Profiles/SaveIo.h"
@@ -39,14 +40,16 @@ std::wstring PieceText(const SComplexPiece& piece) {
 
 // --- binary form ---------------------------------------------------------------------------------------
 
-bool WriteIntMap(saveio::CSaveWriter& f, const std::map<std::wstring, int32_t, kvrcore::Utf16Less>& map) {
+using IntMap = decltype(SBackCounters::regionEnd);
+
+bool WriteIntMap(saveio::CSaveWriter& f, const IntMap& map) {
     if (!saveio::WriteInt32(f, static_cast<int32_t>(map.size()))) return false;
     for (const auto& [key, value] : map)
         if (!saveio::WriteText(f, key, kNameUnits) || !saveio::WriteInt32(f, value)) return false;
     return true;
 }
 
-bool ReadIntMap(saveio::CSaveReader& f, std::map<std::wstring, int32_t, kvrcore::Utf16Less>& map) {
+bool ReadIntMap(saveio::CSaveReader& f, IntMap& map) {
     return saveio::ReadKeyedEntries(f, map, kNameUnits, [](saveio::CSaveReader& r, int32_t& v) {
         return saveio::ReadInt32(r, v);
     });
@@ -78,14 +81,14 @@ bool ReadPairs(saveio::CSaveReader& f, std::vector<SNamedPair>& list) {
     list.clear();
     int32_t count = 0;
     if (!saveio::ReadInt32(f, count)) return false;
-    uint8_t b[204];
+    if (count > 0) list.reserve(std::min(static_cast<size_t>(count), f.Left() / 204));
     for (int32_t i = 0; i < count; ++i) {
-        if (!saveio::ReadBytes(f, b, sizeof b)) return false;
-        SNamedPair item;
-        item.name = saveio::GetText(b, kNameUnits);
+        const uint8_t* b = f.Take(204);
+        if (!b) return false;
+        SNamedPair& item = list.emplace_back();
+        saveio::GetText(b, kNameUnits, item.name);
         item.state = saveio::GetInt32(b + 100);
-        item.text = saveio::GetText(b + 104, kNameUnits);
-        list.push_back(std::move(item));
+        saveio::GetText(b + 104, kNameUnits, item.text);
     }
     return true;
 }
@@ -132,18 +135,15 @@ bool ReadItems(saveio::CSaveReader& f, std::vector<SComplexItemState>& list) {
     int32_t count = 0;
     if (!saveio::ReadInt32(f, count)) return false;
     for (int32_t i = 0; i < count; ++i) {
-        SComplexItemState item;
+        SComplexItemState& item = list.emplace_back();
         int32_t pieces = 0;
         if (!saveio::ReadText(f, item.name, kNameUnits) || !saveio::ReadInt32(f, item.state) ||
             !saveio::ReadInt32(f, item.mark) || !saveio::ReadInt32(f, pieces))
             return false;
-        for (int32_t p = 0; p < pieces; ++p) {
-            SComplexPiece piece;
-            if (!ReadPiece(f, piece)) return false;
-            item.pieces.push_back(piece);
-        }
+        if (pieces > 0) item.pieces.reserve(std::min(static_cast<size_t>(pieces), f.Left() / 112));
+        for (int32_t p = 0; p < pieces; ++p)
+            if (!ReadPiece(f, item.pieces.emplace_back())) return false;
         if (!saveio::ReadText(f, item.text, kNameUnits)) return false;
-        list.push_back(std::move(item));
     }
     return true;
 }
@@ -155,7 +155,7 @@ template <class Map, class WriteValue> bool WriteKeyed(saveio::CSaveWriter& f, c
     return true;
 }
 
-// The first entry of a key stays; entries are read one by one so a damaged count cannot reserve memory.
+// The first entry of a key stays.
 template <class Map, class ReadValue> bool ReadKeyed(saveio::CSaveReader& f, Map& map, ReadValue readValue) {
     return saveio::ReadKeyedEntries(f, map, kNameUnits, readValue);
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The story part of a saved game: the running episode's names and counters, each scene's progress
 // counters, the simple and complex tasks per object kind and the episode's named action lists.
-// Maps are keyed exactly (case-sensitive) and ordered by UTF-16 code units, the order of the file.
+// Maps are keyed exactly (case-sensitive) and ordered by UTF-16 code units, the order of the file. They are
+// flat: adding or removing an entry moves the others, so a pointer into a map lives until its next change.
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include "KVRCore/FlatMap.h"
 #include <string>
 #include <vector>
 
@@ -15,8 +16,8 @@
 struct SBackCounters {
     int32_t End = 0;
     int32_t Beg = 0;
-    std::map<std::wstring, int32_t, kvrcore::Utf16Less> regionEnd;
-    std::map<std::wstring, int32_t, kvrcore::Utf16Less> regionBeg;
+    kvrcore::FlatMap<std::wstring, int32_t, kvrcore::Utf16Less> regionEnd;
+    kvrcore::FlatMap<std::wstring, int32_t, kvrcore::Utf16Less> regionBeg;
     bool operator==(const SBackCounters&) const = default;
 };
 
@@ -49,8 +50,8 @@ struct SComplexItemState {
     bool operator==(const SComplexItemState&) const = default;
 };
 
-using STaskKindMap = std::map<std::wstring, std::vector<SNamedPair>, kvrcore::Utf16Less>;
-using SComplexKindMap = std::map<std::wstring, std::vector<SComplexItemState>, kvrcore::Utf16Less>;
+using STaskKindMap = kvrcore::FlatMap<std::wstring, std::vector<SNamedPair>, kvrcore::Utf16Less>;
+using SComplexKindMap = kvrcore::FlatMap<std::wstring, std::vector<SComplexItemState>, kvrcore::Utf16Less>;
 
 struct SLogicSaveInfo {
     std::wstring resumeBackName;
@@ -59,7 +60,7 @@ struct SLogicSaveInfo {
     int32_t reserved1 = 0;
     int32_t reserved2 = 0;
     SLogicKeyTable actionTable;
-    std::map<std::wstring, SBackCounters, kvrcore::Utf16Less> backCounters;
+    kvrcore::FlatMap<std::wstring, SBackCounters, kvrcore::Utf16Less> backCounters;
     STaskKindMap simpleTasks;
     SComplexKindMap complexTasks;
     int32_t openTaskCount = 0;

@@ -2,7 +2,7 @@
 // One player's profile: name, settings and the whole saved game, with its binary file form.
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include "KVRCore/FlatMap.h"
 #include <string>
 #include <vector>
 
@@ -25,9 +25,10 @@ public:
     std::wstring resumeStep;
     std::wstring episodeName;
     SLogicSaveInfo logicSave;
-    std::map<std::wstring, SBackSaveInfo, kvrcore::Utf16Less> backSaves;
+    // Flat: creating a scene entry moves the others (a reference to one lives until the next is created).
+    kvrcore::FlatMap<std::wstring, SBackSaveInfo, kvrcore::Utf16Less> backSaves;
     std::vector<SInventoryEntry> inventory;
-    std::map<std::wstring, int32_t, kvrcore::Utf16Less> reservedCounters;
+    kvrcore::FlatMap<std::wstring, int32_t, kvrcore::Utf16Less> reservedCounters;
     float soundVolume = 1.0f;
     float effectVolume = 1.0f;
     float musicVolume = 1.0f;

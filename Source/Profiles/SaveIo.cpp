@@ -10,13 +10,15 @@ void PutText(uint8_t* out, const std::wstring& text, size_t units) {
     size_t n = text.size();
     if (n <= units) {
         // The common text: it fits, and every character is one unit.
+        // Written in one pass; a character beyond one unit sends the text to the full form below.
         uint32_t all = 0;
-        for (size_t i = 0; i < n; ++i) all |= static_cast<uint32_t>(s[i]);
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t c = static_cast<uint32_t>(s[i]);
+            all |= c;
+            out[2 * i] = static_cast<uint8_t>(c);
+            out[2 * i + 1] = static_cast<uint8_t>(c >> 8);
+        }
         if (all < 0x10000) {
-            for (size_t i = 0; i < n; ++i) {
-                out[2 * i] = static_cast<uint8_t>(s[i]);
-                out[2 * i + 1] = static_cast<uint8_t>(static_cast<uint32_t>(s[i]) >> 8);
-            }
             std::memset(out + 2 * n, 0, 2 * (units - n));
             return;
         }

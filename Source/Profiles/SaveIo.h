@@ -5,6 +5,7 @@
 // without a zero (never between the two halves of a surrogate pair). Reading takes the units before the
 // first zero, at most N. Files are built in and parsed from memory (CSaveWriter, CSaveReader); every
 // read reports running past the end as false.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -89,27 +90,29 @@ inline bool ReadFloat(CSaveReader& r, float& v) {
 bool WriteText(CSaveWriter& w, const std::wstring& text, size_t units);
 bool ReadText(CSaveReader& r, std::wstring& text, size_t units);
 
-// Reads an int32 count of entries, each a key in a text field of `units` and a value that readValue(r, slot)
-// parses into the map's own slot. The file's keys come in map order, so each one goes in at the end without
-// a search. Of two entries with the same key the first stays (the later value is parsed and dropped).
+// Reads an int32 count of entries, each a key in a text field of `units` (1 to kMaxTextUnits) and a value
+// that readValue(r, slot) parses into the map's own slot. The file's keys come in map order, so each one is
+// appended without a search and the order is checked once at the end. Of two entries with the same key the
+// first stays. A damaged count ends in a short read, never in a reservation beyond the bytes at hand.
 template <class Map, class ReadValue>
 bool ReadKeyedEntries(CSaveReader& r, Map& map, size_t units, ReadValue readValue) {
     map.clear();
     int32_t count = 0;
-    if (!ReadInt32(r, count)) return false;
-    std::wstring key;
-    for (int32_t i = 0; i < count; ++i) {
-        if (!ReadText(r, key, units)) return false;
-        const size_t before = map.size();
-        auto it = map.try_emplace(map.end(), std::move(key));
-        if (map.size() == before) {
-            typename Map::mapped_type dropped{};
-            if (!readValue(r, dropped)) return false;
-        } else if (!readValue(r, it->second)) {
-            return false;
+    if (!ReadInt32(r, count) || units == 0 || units > kMaxTextUnits) return false;
+    if (count > 0) map.reserve(std::min(static_cast<size_t>(count), r.Left() / (2 * units)));
+    bool ok = true;
+    for (int32_t i = 0; ok && i < count; ++i) {
+        const uint8_t* key = r.Take(2 * units);
+        if (!key) {
+            ok = false;
+            break;
         }
+        auto& entry = map.AppendUnsorted(std::wstring());
+        GetText(key, units, entry.first);
+        ok = readValue(r, entry.second);
     }
-    return true;
+    map.Settle();
+    return ok;
 }
 
 // The buffers of the thread's file writes and reads, kept from one file to the next.

@@ -173,8 +173,8 @@ TEST_F(EpisodeFiles, ScenesRegionsCountersAndIncludes) {
     const SBackCounters& s1 = d.state.backCounters.at(L"Back_S1.xml");
     EXPECT_EQ(s1.End, 0);
     EXPECT_EQ(s1.Beg, 1);
-    EXPECT_EQ(s1.regionEnd, (std::map<std::wstring, int32_t, kvrcore::Utf16Less>{{L"R1", 3}, {L"R2", 0}}));
-    EXPECT_EQ(s1.regionBeg, (std::map<std::wstring, int32_t, kvrcore::Utf16Less>{{L"R1", 0}, {L"R2", 1}}));
+    EXPECT_EQ(s1.regionEnd, (decltype(s1.regionEnd){{L"R1", 3}, {L"R2", 0}}));
+    EXPECT_EQ(s1.regionBeg, (decltype(s1.regionEnd){{L"R1", 0}, {L"R2", 1}}));
     const SActionTable& t1 = d.state.actionTable.backs.at(L"Back_S1.xml");
     EXPECT_TRUE(t1.lists.count(L"a_back_start"));
     ASSERT_EQ(t1.regions.size(), 1u) << "a region gets lists only when it has some";

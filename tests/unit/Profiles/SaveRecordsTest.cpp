@@ -359,6 +359,30 @@ TEST(BackSaveInfo, BinaryBlockAndOrder) {
     }
 }
 
+// A damaged or hand-made file may hold its groups out of order and repeated: they are read into order, the
+// first of a name stays, and the block is written back in order.
+TEST(BackSaveInfo, GroupsOutOfOrderInTheFile) {
+    auto record = [](ByteBuilder& w, const char16_t* name) {
+        w.I32(1).Text(name, 50).U32(1).U32(1).I32(0).F32(0).F32(0).F32(0).F32(0);
+    };
+    ByteBuilder file;
+    file.I32(0).I32(4);
+    const char16_t* groups[][2] = {{u"c", u"o1"}, {u"a", u"o2"}, {u"c", u"o3"}, {u"b", u"o4"}};
+    for (const auto& [group, name] : groups) record(file.Text(group, 30), name);
+
+    SBackSaveInfo read;
+    ASSERT_TRUE(ReadFromBytes(file.b, [&](std::FILE* f) { return read.Read(f); }));
+    ASSERT_EQ(read.regions.size(), 3u);
+    EXPECT_TRUE(read.RegionContains(L"c", L"o1", nullptr));
+    EXPECT_FALSE(read.RegionContains(L"c", L"o3", nullptr));
+    ByteBuilder want;
+    want.I32(0).I32(3);
+    record(want.Text(u"a", 30), u"o2");
+    record(want.Text(u"b", 30), u"o4");
+    record(want.Text(u"c", 30), u"o1");
+    EXPECT_EQ(WriteToBytes([&](std::FILE* f) { return read.Write(f); }), want.b);
+}
+
 // A scene's own record kinds derive from the save records and are deleted through the base: the derived
 // part is destroyed (and, under the sanitizers, freed with its real size).
 namespace {
