@@ -2,6 +2,8 @@
 // read back.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "GameLayerEnv.h"
 #include "KVRCore/DebugLog.h"
 #include "KVRGame/GUIForm.h"
@@ -109,17 +111,22 @@ TEST(Draw, FormWithTrueTypeLabelAndModelImage) {
 
 namespace {
 
-// A 16 x 16 uncompressed 32-bit TGA of one colour.
-std::vector<uint8_t> Tga16(uint32_t argb) {
+// An uncompressed 32-bit TGA, top row first; pixel(x, y) gives ARGB.
+std::vector<uint8_t> Tga(int w, int h, const std::function<uint32_t(int, int)>& pixel) {
     std::vector<uint8_t> t(18, 0);
     t[2] = 2;
-    t[12] = 16;
-    t[14] = 16;
+    t[12] = static_cast<uint8_t>(w);
+    t[14] = static_cast<uint8_t>(h);
     t[16] = 32;
     t[17] = 8 | 0x20;
-    for (int i = 0; i < 256; ++i)
-        for (int b = 0; b < 4; ++b) t.push_back(static_cast<uint8_t>(argb >> (8 * b)));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int b = 0; b < 4; ++b) t.push_back(static_cast<uint8_t>(pixel(x, y) >> (8 * b)));
     return t;
+}
+// A 16 x 16 TGA of one colour.
+std::vector<uint8_t> Tga16(uint32_t argb) {
+    return Tga(16, 16, [argb](int, int) { return argb; });
 }
 
 } // namespace
@@ -246,19 +253,9 @@ TEST(Draw, MessageBoxFramedBackPicture) {
     kvrcore::CRenderSystem* render = env.core->GetRender();
     auto& fs = kvrfile::CFileSystem::Instance();
     // 40 x 40: a red border 10 wide round a blue middle.
-    std::vector<uint8_t> tga(18, 0);
-    tga[2] = 2;
-    tga[12] = 40;
-    tga[14] = 40;
-    tga[16] = 32;
-    tga[17] = 8 | 0x20;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 40; ++x) {
-            const bool border = x < 10 || y < 10 || x >= 30 || y >= 30;
-            for (uint32_t c : {border ? 0x00u : 0xFFu, 0x00u, border ? 0xFFu : 0x00u, 0xFFu})
-                tga.push_back(static_cast<uint8_t>(c));
-        }
-    fs.AddMemoryFile(L"Data\\Test\\Frame.tga", tga);
+    fs.AddMemoryFile(L"Data\\Test\\Frame.tga", Tga(40, 40, [](int x, int y) {
+                         return x < 10 || y < 10 || x >= 30 || y >= 30 ? 0xFFFF0000u : 0xFF0000FFu;
+                     }));
     fs.AddMemoryFile(L"Data\\Interface\\Boxes.xml", std::string(R"(<Form><GUI>
             <MessageBox Name="Framed" Pad="30" BackTexture="Data\Test\Frame.tga" BackBorder="10"/>
             <MessageBox Name="Missing" Pad="30" BackTexture="Data\Test\None.tga" BackBorder="10" BackColor="0xFF00FF00"/>
