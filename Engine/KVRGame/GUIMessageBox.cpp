@@ -6,6 +6,9 @@
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/Helpers.h"
 #include "KVRCore/Text.h"
+#include "KVRCore/RenderSystem.h"
+#include "KVRGame/EngineSetings.h"
+#include "KVRGame/GameCore.h"
 #include "KVRGame/GUIButton.h"
 #include "KVRGame/GUICheckBox.h"
 #include "KVRGame/GUILabel.h"
@@ -44,6 +47,15 @@ long CGUIMessageBox::Load(TiXmlElement* element, unsigned long flags) {
     m_buttonW = kvrxml::AttrFloat(element, "ButtonW", 120.0f);
     m_buttonH = kvrxml::AttrFloat(element, "ButtonH", 36.0f);
     m_backColor = kvrxml::AttrDword(element, "BackColor", m_backColor);
+    // The framed back picture; without it (or when it does not load) the plain panel of BackColor.
+    m_backTexture.Release();
+    const std::wstring backTexture = kvrxml::AttrW(element, "BackTexture");
+    if (!backTexture.empty() && m_backTexture.LoadFromFile(backTexture, true) < 0) {
+        KVR_LOG_ERROR(L"Message box: back texture %s", backTexture.c_str());
+        m_backTexture.Release();
+    }
+    m_backBorder = kvrxml::AttrFloat(element, "BackBorder", 0.0f);
+    if (!(m_backBorder >= 0.0f) || m_backBorder > 256.0f) m_backBorder = 0.0f;
     for (float* v : {&m_textWidth, &m_titleWidth, &m_pad, &m_buttonW, &m_buttonH})
         if (!(*v >= 0.0f) || *v > 4096.0f) *v = 0.0f;
     if (m_textWidth <= 0.0f) m_textWidth = 400.0f;
@@ -260,7 +272,10 @@ void CGUIMessageBox::GetRenderRect(kvrcore::SFRect& rect) const {
 }
 
 long CGUIMessageBox::RenderContent(float alpha) {
-    if (!m_models[0])
+    if (!m_models[0] && !m_backTexture.Empty())
+        DrawFramedBack(m_offX - m_boxW / 2, m_offY - m_boxH / 2, m_offX + m_boxW / 2, m_offY + m_boxH / 2,
+                       alpha);
+    else if (!m_models[0])
         DrawRect(m_offX - m_boxW / 2, m_offY - m_boxH / 2, m_offX + m_boxW / 2, m_offY + m_boxH / 2,
                  m_backColor, alpha);
     else
@@ -275,6 +290,28 @@ long CGUIMessageBox::RenderContent(float alpha) {
         DrawText(m_textLines[i], r, m_textColor, m_textFormat, alpha);
     }
     return 0;
+}
+
+// The back picture in nine pieces: its corners as they are, its edges stretched along the box, its middle
+// over the rest; the border shrinks to half the box on a box smaller than two borders.
+void CGUIMessageBox::DrawFramedBack(float left, float top, float right, float bottom, float alpha) {
+    kvrcore::CRenderSystem* render = m_core ? m_core->GetRender() : nullptr;
+    const int tw = m_backTexture.GetWidth(), th = m_backTexture.GetHeight();
+    if (!render || !(alpha > 0.0f) || tw <= 0 || th <= 0) return;
+    const float b = std::min({m_backBorder, (right - left) / 2, (bottom - top) / 2, tw / 2.0f, th / 2.0f});
+    const float xs[4] = {left, left + b, right - b, right}, ys[4] = {top, top + b, bottom - b, bottom};
+    const float us[4] = {0.0f, b / tw, 1.0f - b / tw, 1.0f}, vs[4] = {0.0f, b / th, 1.0f - b / th, 1.0f};
+    const uint32_t c = ScaleAlpha(0xFFFFFFFFu, alpha);
+    render->SetTransform(kvrcore::TS_WORLD, m_temp);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            STexturedVertex q[4] = {{xs[i], 0, -ys[j], c, us[i], vs[j]},
+                                    {xs[i + 1], 0, -ys[j], c, us[i + 1], vs[j]},
+                                    {xs[i + 1], 0, -ys[j + 1], c, us[i + 1], vs[j + 1]},
+                                    {xs[i], 0, -ys[j + 1], c, us[i], vs[j + 1]}};
+            DrawTexturedQuad(render, m_backTexture, q);
+        }
 }
 
 long CGUIMessageBox::Render() {

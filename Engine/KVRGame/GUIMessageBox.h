@@ -1,11 +1,13 @@
 #pragma once
 // A message box: a title, a text (optionally wrapped to a width), up to three buttons (ok, cancel, close;
-// an empty caption hides one) and a check box, over a back model or a plain panel. Loaded from a
+// an empty caption hides one) and a check box, over a back model, a framed picture stretched to the box (its
+// border kept unstretched) or a plain panel. Loaded from a
 // "MessageBox" element (docs/formats.md "GUI forms"); shown with VisibleBox, closed by a button or
 // CloseBox.
 #include <string>
 #include <vector>
 
+#include "KVRCore/Texture.h"
 #include "KVRGame/GUIForm.h"
 
 namespace kvrgame {
@@ -68,6 +70,7 @@ protected:
 
 private:
     void Layout();
+    void DrawFramedBack(float left, float top, float right, float bottom, float alpha);
     std::vector<std::wstring> Wrap(const std::wstring& text, float width, bool wrap) const;
 
     CGUILabel* m_titleLabel = nullptr;
@@ -82,6 +85,8 @@ private:
     float m_textTop = 0.0f;
     int m_anchorH = 1, m_anchorV = 4;
     uint32_t m_backColor = 0xC0202020;
+    kvrcore::CTexture m_backTexture;
+    float m_backBorder = 0.0f; // texture pixels kept unstretched at each edge of the back picture
     unsigned m_pendingClose = 0;
 };
 

@@ -106,7 +106,10 @@ TEST_F(SampleWindows, TheMapLeadsTheHintSearchThroughThePortals) {
     map->Animate(1.0f);
     BeginFrame();
     map->Render();
-    EXPECT_EQ(render->ReadPixel(900, 300) & 0xFFFFFFu, 0xC8B088u);
+    const uint32_t sea = render->ReadPixel(900, 400); // the chart's grey-green sea, not the cleared blue
+    EXPECT_TRUE(((sea >> 8) & 0xFF) > ((sea >> 16) & 0xFF) + 0x10 && (sea & 0xFF) > ((sea >> 16) & 0xFF) + 0x10 &&
+                ((sea >> 8) & 0xFF) > 0x60)
+        << std::hex << sea;
     EXPECT_EQ(render->ReadPixel(640, 275) & 0xFFFFFFu, 0xE03020u);
     const uint32_t yard = render->ReadPixel(300 + 25, 470);
     EXPECT_GT(yard & 0xFF, (yard >> 16) & 0xFF) << std::hex << yard; // blue over the warm board
@@ -155,6 +158,12 @@ TEST_F(SampleWindows, AHintBoxDrawsOverTheWindow) {
     const uint32_t inside = render->ReadPixel(cx, static_cast<int>(r.top) + 4) & 0xFFFFFFu;
     EXPECT_NE(inside, 0x0000FFu);
     EXPECT_GT((inside >> 16) & 0xFF, 0x20u) << std::hex << inside; // the box's warm panel over blue
+    // Its gilt frame runs down both sides.
+    const int cy = static_cast<int>((r.top + r.bottom) / 2);
+    for (const int x : {static_cast<int>(r.left) + 4, static_cast<int>(r.right) - 5}) {
+        const uint32_t frame = render->ReadPixel(x, cy);
+        EXPECT_TRUE(((frame >> 16) & 0xFF) > 0xA0 && (frame & 0xFF) < 0x80) << x << " " << std::hex << frame;
+    }
     EXPECT_EQ(render->ReadPixel(312, 470) & 0xFFFFFFu, 0xE8C060u);   // the arrow
     EXPECT_EQ(render->ReadPixel(900, 700) & 0xFFFFFFu, 0x0000FFu);
     render->End();

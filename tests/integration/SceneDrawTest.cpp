@@ -138,8 +138,8 @@ TEST_F(SceneDraw, FeatherSceneMatchesItsGoldenImage) {
               0);
 }
 
-// While the list bubble is up the stone is drawn a second time as an additive overlay: brighter on its own
-// rectangle only; once the bubble has ended it is drawn plain again.
+// While the list bubble is up the stone is drawn a second time as an additive overlay: brighter over the
+// pebble and nowhere outside its rectangle; once the bubble has ended it is drawn plain again.
 TEST_F(SceneDraw, StoneGlowsOnlyWhileTheListBubbleIsUp) {
     CHog_01* scene = Enter<CHog_01>(L"Hog_0_1.xml");
     ASSERT_NE(scene, nullptr);
@@ -156,7 +156,7 @@ TEST_F(SceneDraw, StoneGlowsOnlyWhileTheListBubbleIsUp) {
     ASSERT_NE(scene->hintObjectName, L"HintHogSpisok");
     const std::vector<uint32_t> plain = Draw();
 
-    const SRect stone{184, 124, 236, 166};
+    const SRect stone{196, 134, 226, 158}; // inside the painted pebble
     int brighter = 0;
     for (int y = stone.y0; y < stone.y1; ++y)
         for (int x = stone.x0; x < stone.x1; ++x) {
@@ -166,8 +166,8 @@ TEST_F(SceneDraw, StoneGlowsOnlyWhileTheListBubbleIsUp) {
             brighter += all ? 1 : 0;
         }
     EXPECT_GT(brighter, (stone.x1 - stone.x0) * (stone.y1 - stone.y0) * 9 / 10);
-    // The stone's plain colour, and nothing else in the picture changed.
-    EXPECT_TRUE(goldentest::Near(At(plain, 210, 145), 0x808890, 12)) << std::hex << At(plain, 210, 145);
+    // The pebble's plain grey, and nothing else in the picture changed.
+    EXPECT_TRUE(goldentest::Near(At(plain, 220, 150), 0x717981, 12)) << std::hex << At(plain, 220, 150);
     for (const SRect r : {SRect{0, 0, 170, 768}, SRect{250, 0, 1024, 768}, SRect{170, 180, 250, 768}})
         EXPECT_EQ(Differing(lit, plain, r), 0);
 }

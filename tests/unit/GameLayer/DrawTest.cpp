@@ -1,8 +1,13 @@
-// Headless drawing: a form with a TrueType label and a model image, pixels read back.
+// Headless drawing: a form with a TrueType label and a model image, a message box's framed picture, pixels
+// read back.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "GameLayerEnv.h"
+#include "KVRCore/DebugLog.h"
 #include "KVRGame/GUIForm.h"
+#include "KVRGame/GUIMessageBox.h"
 #include "KVRGame/InterfaceFont.h"
 #include "KVRGame/MouseCursor.h"
 #include "KVRGame/StaticObject3D.h"
@@ -106,17 +111,22 @@ TEST(Draw, FormWithTrueTypeLabelAndModelImage) {
 
 namespace {
 
-// A 16 x 16 uncompressed 32-bit TGA of one colour.
-std::vector<uint8_t> Tga16(uint32_t argb) {
+// An uncompressed 32-bit TGA, top row first; pixel(x, y) gives ARGB.
+std::vector<uint8_t> Tga(int w, int h, const std::function<uint32_t(int, int)>& pixel) {
     std::vector<uint8_t> t(18, 0);
     t[2] = 2;
-    t[12] = 16;
-    t[14] = 16;
+    t[12] = static_cast<uint8_t>(w);
+    t[14] = static_cast<uint8_t>(h);
     t[16] = 32;
     t[17] = 8 | 0x20;
-    for (int i = 0; i < 256; ++i)
-        for (int b = 0; b < 4; ++b) t.push_back(static_cast<uint8_t>(argb >> (8 * b)));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int b = 0; b < 4; ++b) t.push_back(static_cast<uint8_t>(pixel(x, y) >> (8 * b)));
     return t;
+}
+// A 16 x 16 TGA of one colour.
+std::vector<uint8_t> Tga16(uint32_t argb) {
+    return Tga(16, 16, [argb](int, int) { return argb; });
 }
 
 } // namespace
@@ -233,4 +243,69 @@ TEST(Draw, FormDrawsAgainAfterADeviceRebuild) {
     EXPECT_EQ(form.ReInit(), 0);
     EXPECT_EQ(draw() & 0xFFFFFF, 0xFF0000u);
     EXPECT_FLOAT_EQ(kvrgame::GetKH(), 1.0f);
+}
+
+// A message box's back picture keeps its border unstretched at every edge and stretches its middle; a picture
+// that does not load is logged and the plain panel is drawn.
+TEST(Draw, MessageBoxFramedBackPicture) {
+    gltest::CEnv env;
+    ASSERT_TRUE(env.Init(1024, 768, true));
+    kvrcore::CRenderSystem* render = env.core->GetRender();
+    auto& fs = kvrfile::CFileSystem::Instance();
+    // 40 x 40: a red border 10 wide round a blue middle.
+    fs.AddMemoryFile(L"Data\\Test\\Frame.tga", Tga(40, 40, [](int x, int y) {
+                         return x < 10 || y < 10 || x >= 30 || y >= 30 ? 0xFFFF0000u : 0xFF0000FFu;
+                     }));
+    fs.AddMemoryFile(L"Data\\Interface\\Boxes.xml", std::string(R"(<Form><GUI>
+            <MessageBox Name="Framed" Pad="30" BackTexture="Data\Test\Frame.tga" BackBorder="10"/>
+            <MessageBox Name="Missing" Pad="30" BackTexture="Data\Test\None.tga" BackBorder="10" BackColor="0xFF00FF00"/>
+          </GUI></Form>)"));
+    kvrcore::CDebugCapture log;
+    kvrgame::CGUIForm form(env.core.get());
+    ASSERT_EQ(form.Load(L"Data\\Interface\\Boxes.xml", 0), 0);
+    EXPECT_TRUE(log.Has(L"Message box: back texture Data\\Test\\None.tga"));
+    render->SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+    render->SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(1.0f));
+    render->SetZEnable(0);
+
+    auto draw = [&](const wchar_t* name) {
+        auto* box = dynamic_cast<kvrgame::CGUIMessageBox*>(form.GetChild(name));
+        EXPECT_NE(box, nullptr);
+        kvrcore::SFRect r{};
+        if (!box) return r;
+        box->SetButtonProperty(L"", L"", L"");
+        box->VisibleBox(1, 4);
+        box->UpdateBox(0.016f, env.cursor.get());
+        box->GetRenderRect(r);
+        render->Begin();
+        render->Clear(0xFF000000);
+        box->Render();
+        return r;
+    };
+    auto red = [](uint32_t c) { return R(c) > 0xA0 && B(c) < 0x40; };
+    auto blue = [](uint32_t c) { return B(c) > 0xA0 && R(c) < 0x40; };
+    kvrcore::SFRect r = draw(L"Framed");
+    const int x0 = static_cast<int>(r.left), y0 = static_cast<int>(r.top);
+    const int x1 = static_cast<int>(r.right), y1 = static_cast<int>(r.bottom);
+    ASSERT_GE(x1 - x0, 100);
+    ASSERT_GE(y1 - y0, 50);
+    const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    struct SProbe {
+        int x, y;
+        bool border;
+    } const probes[] = {{x0 + 4, cy, true},   {x1 - 5, cy, true},     {cx, y0 + 4, true},
+                        {cx, y1 - 5, true},   {x0 + 4, y0 + 4, true}, {x0 + 16, cy, false},
+                        {x1 - 17, cy, false}, {cx, cy, false},        {cx, y0 + 16, false}};
+    for (const SProbe& p : probes) {
+        const uint32_t c = render->ReadPixel(p.x, p.y);
+        EXPECT_TRUE(p.border ? red(c) : blue(c)) << p.x << "," << p.y << " " << std::hex << c;
+    }
+    EXPECT_EQ(render->ReadPixel(x0 - 4, cy) & 0xFFFFFFu, 0u);
+    render->End();
+
+    r = draw(L"Missing");
+    EXPECT_EQ(
+        render->ReadPixel(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)),
+        0xFF00FF00u);
+    render->End();
 }
