@@ -158,6 +158,16 @@ struct SPlainParticle {
     float angle, spin, age, life, opacity, overlay, red, green, blue, sx, sz, rsx, rsz;
 };
 
+struct SPlainSettings {
+    float dt, alpha, o0, o1, s0, s1, gx, gz;
+};
+
+SPlainSettings OpaqueSettings() {
+    static volatile float dt = 0.016f, alpha = 1.0f, o0 = 1.0f, o1 = 0.0f, s0 = 1.0f, s1 = 0.0f, gx = 0.0f,
+                          gz = -10.0f;
+    return {dt, alpha, o0, o1, s0, s1, gx, gz};
+}
+
 void BM_PlainParticleLoop(benchmark::State& state) {
     Sparkwork::SetSparkworkClockReseed(false);
     Sparkwork::SparkworkRandom().SeedRand(1);
@@ -177,16 +187,12 @@ void BM_PlainParticleLoop(benchmark::State& state) {
     std::vector<uint32_t> normal(count * 6), overlay(count * 6);
     constexpr float kA[6] = {1.0f, 1.0f, -1.0f, -1.0f, -1.0f, 1.0f};
     constexpr float kB[6] = {1.0f, -1.0f, -1.0f, -1.0f, 1.0f, 1.0f};
-    // The modifiers' default settings, opaque to the compiler as the effect file's are.
-    float dt = 0.016f, alpha = 1.0f, o0 = 1.0f, o1 = 0.0f, s0 = 1.0f, s1 = 0.0f, gx = 0.0f, gz = -10.0f;
-    benchmark::DoNotOptimize(dt);
-    benchmark::DoNotOptimize(alpha);
-    benchmark::DoNotOptimize(o0);
-    benchmark::DoNotOptimize(o1);
-    benchmark::DoNotOptimize(s0);
-    benchmark::DoNotOptimize(s1);
-    benchmark::DoNotOptimize(gx);
-    benchmark::DoNotOptimize(gz);
+    // The modifiers' default settings, opaque to the compiler as the effect file's are: read once from
+    // volatile copies (with an in-out DoNotOptimize of these floats g++ ran the loop with other values, a
+    // step of 0 or of millions).
+    const SPlainSettings settings = OpaqueSettings();
+    const float dt = settings.dt, alpha = settings.alpha, o0 = settings.o0, o1 = settings.o1, s0 = settings.s0,
+                s1 = settings.s1, gx = settings.gx, gz = settings.gz;
     for (auto _ : state) {
         for (size_t q = 0; q < count; ++q) {
             SPlainParticle& p = particles[q];
