@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchRatios.h"
 #include "KVRCore/RenderSystem.h"
 #include "KVRCore/WindowSystem.h"
 #include "KVRGame/EngineSetings.h"
@@ -162,4 +163,8 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const std::vector<kvrbench::SRatio> ratios = {
+        {"update + fill / same-work loop", "BM_EngineParticlesUpdateFill", "BM_PlainParticlesUpdateFill"}};
+    return kvrbench::RunWithRatios(argc, argv, ratios, true);
+}

@@ -20,9 +20,8 @@ public:
     CParticle(const CParticle&) = default;
     CParticle& operator=(const CParticle&) = default;
 
-    // The motion step: drag, velocity, position, angle and age. The second argument is not used. Every
-    // kind of particle shares it, so the emitter's calls bind to it directly and inline it.
-    virtual int Update(float dt, int unused) final;
+    // The motion step: drag, velocity, position, angle and age. The second argument is not used.
+    virtual int Update(float dt, int unused);
     virtual int Render() = 0;
 
     int index = 0; // position in the pool
@@ -44,24 +43,5 @@ public:
     bool smoothing = true;
     bool alive = false;
 };
-
-inline int CParticle::Update(float dt, int /*unused*/) {
-    const float sq = velocity.LengthSq();
-    const float speed = velocity.Length(); // no square root for a unit vector
-    const float k = resistanceCoefficient;
-    resistance.x = -velocity.x * speed * k;
-    resistance.y = -velocity.y * speed * k;
-    resistance.z = -velocity.z * speed * k;
-    if (sq > 0.0f) direction = velocity;
-    velocity.x = (velocity.x + acceleration.x * dt) + resistance.x * dt;
-    velocity.y = (velocity.y + acceleration.y * dt) + resistance.y * dt;
-    velocity.z = (velocity.z + acceleration.z * dt) + resistance.z * dt;
-    position.x = position.x + velocity.x * dt;
-    position.y = position.y + velocity.y * dt;
-    position.z = position.z + velocity.z * dt;
-    angle = spin * dt + angle;
-    age = age + dt;
-    return 0;
-}
 
 } // namespace Sparkwork

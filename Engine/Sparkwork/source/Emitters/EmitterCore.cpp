@@ -26,6 +26,9 @@ constexpr int kMaxTicksPerUpdate = 1 << 20;
 // Texture coordinates of the six corners of a quad (two triangles).
 constexpr float kCornerU[6] = {0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f};
 constexpr float kCornerV[6] = {0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f};
+// Signs of the half width (A) and half height (B) at each corner.
+constexpr float kCornerA[6] = {1.0f, 1.0f, -1.0f, -1.0f, -1.0f, 1.0f};
+constexpr float kCornerB[6] = {1.0f, -1.0f, -1.0f, -1.0f, 1.0f, 1.0f};
 
 constexpr uint32_t kInitialNormalColor = 0x88888888u;
 constexpr uint32_t kInitialOverlayColor = 0xFFFFFFFFu;
@@ -36,47 +39,6 @@ bool IsZero(const kvrmath::Vec3<float>& v) {
 
 float Rnd01() {
     return static_cast<float>(SparkworkRandom().Rand() / 32767.0);
-}
-
-// The quad of one particle at v, n and o: its corners at plus and minus the half width (along V) and the
-// half height (along U), in the order (+,+) (+,-) (-,-) (-,-) (-,+) (+,+) of the two triangles, and its two
-// colours six times. The texture coordinates stay as they are. Each of the four corners is computed once.
-inline void FillQuad(SParticleVertex* v, uint32_t* n, uint32_t* o, const CParticle& p, float halfWidth,
-                     float halfHeight, bool alongMotion) {
-    const float hw = halfWidth * p.scale.x;
-    const float hh = halfHeight * p.scale.z;
-    kvrmath::Vec3<float> U, V;
-    if (alongMotion) {
-        U = p.direction;
-        U.Normalize();
-        V = {-U.z, 0.0f, U.x};
-    } else {
-        const float c = std::cos(p.angle), s = std::sin(p.angle);
-        U = {c, 0.0f, s};
-        V = {-s, 0.0f, c};
-    }
-    const kvrmath::Vec3<float>& P = p.position;
-    const float Ap = hw, An = -1.0f * hw, Bp = hh, Bn = -1.0f * hh;
-    const float x[4] = {P.x + Ap * V.x + Bp * U.x, P.x + Ap * V.x + Bn * U.x, P.x + An * V.x + Bn * U.x,
-                        P.x + An * V.x + Bp * U.x};
-    const float y[4] = {P.y + Ap * V.y + Bp * U.y, P.y + Ap * V.y + Bn * U.y, P.y + An * V.y + Bn * U.y,
-                        P.y + An * V.y + Bp * U.y};
-    const float z[4] = {P.z + Ap * V.z + Bp * U.z, P.z + Ap * V.z + Bn * U.z, P.z + An * V.z + Bn * U.z,
-                        P.z + An * V.z + Bp * U.z};
-    constexpr int kCorner[6] = {0, 1, 2, 2, 3, 0};
-    for (int k = 0; k < 6; ++k) {
-        v[k].x = x[kCorner[k]];
-        v[k].y = y[kCorner[k]];
-        v[k].z = z[kCorner[k]];
-    }
-    using E = CEmitterCore;
-    const uint32_t normal = E::ChannelByte(p.opacity) << 24 | E::ChannelByte(p.color.red) << 16 |
-                            E::ChannelByte(p.color.green) << 8 | E::ChannelByte(p.color.blue);
-    const uint32_t overlay = E::ChannelByte(p.opacityOverlay) << 24 | 0x00FFFFFFu;
-    for (int k = 0; k < 6; ++k) {
-        n[k] = normal;
-        o[k] = overlay;
-    }
 }
 
 } // namespace
@@ -410,11 +372,13 @@ long CEmitterCore::Update(float dt) {
     const size_t count = live.size();
     const int maxQuads = static_cast<int>(std::min(count, static_cast<size_t>(quadRoom)));
     const SQuadTarget target = maxQuads > 0 ? BeginQuads(maxQuads) : ArrayTarget();
-    // With modifiers the particles go in batches small enough to stay in the cache: first the ones whose
-    // life ends leave, then each modifier takes the whole batch with one call, then each particle moves and
-    // writes its quad. A particle's steps keep their order, and no step reads another particle, so the
-    // results are those of one particle at a time. Without modifiers a batch is one particle (one pass).
-    constexpr size_t kBatch = 64;
+    // With modifiers the particles go in batches: first the ones whose life ends leave, then each modifier
+    // takes the whole batch with one call, then each particle moves and writes its quad. A particle's steps
+    // keep their order, and no step reads another particle, so the results are those of one particle at a
+    // time. Without modifiers a batch is one particle (one pass). A batch of eight keeps the particles
+    // fetched ahead within what the core can have in flight; batches of 32 and 64 wait on memory when the
+    // particles no longer fit the caches.
+    constexpr size_t kBatch = 8;
     const size_t batchSize = modifierCount > 0 ? kBatch : 1;
     CParticle* batch[kBatch];
     size_t kept = 0;
@@ -442,22 +406,12 @@ long CEmitterCore::Update(float dt) {
         }
         for (int m = 0; m < modifierCount; ++m)
             if (CModifier* modifier = modifiers[m]) modifier->ProcessBatch(dt, batch, n);
-        // The emitter's values once per batch (a die listener may have changed them), in locals that the
-        // writes of the quads cannot touch.
-        const float alpha = m_alpha;
-        const float halfWidth = static_cast<float>(m_textureWidth / 2);
-        const float halfHeight = static_cast<float>(m_textureHeight / 2);
-        const bool alongMotion = m_speedDirection;
         for (size_t k = 0; k < n; ++k) {
-            CParticle& p = *batch[k];
-            p.opacity *= alpha;
-            p.opacityOverlay *= alpha;
-            p.Update(dt, 0);
-            if (quad < maxQuads) {
-                const size_t base = static_cast<size_t>(quad++) * 6;
-                FillQuad(target.vertices + base, target.normal + base, target.overlay + base, p, halfWidth,
-                         halfHeight, alongMotion);
-            }
+            CParticle* p = batch[k];
+            p->opacity *= m_alpha;
+            p->opacityOverlay *= m_alpha;
+            p->Update(dt, 0);
+            if (quad < maxQuads) WriteQuad(target, *p, quad++);
         }
     }
     if (maxQuads > 0) EndQuads();
@@ -624,9 +578,36 @@ void CEmitterCore::setNewPos(CParticle* p, int& index) {
 }
 
 void CEmitterCore::WriteQuad(const SQuadTarget& target, const CParticle& p, int index) {
+    const float hw = static_cast<float>(m_textureWidth / 2) * p.scale.x;
+    const float hh = static_cast<float>(m_textureHeight / 2) * p.scale.z;
+    kvrmath::Vec3<float> U, V;
+    if (m_speedDirection) {
+        U = p.direction;
+        U.Normalize();
+        V = {-U.z, 0.0f, U.x};
+    } else {
+        const float c = std::cos(p.angle), s = std::sin(p.angle);
+        U = {c, 0.0f, s};
+        V = {-s, 0.0f, c};
+    }
     const size_t base = static_cast<size_t>(index) * 6;
-    FillQuad(target.vertices + base, target.normal + base, target.overlay + base, p,
-             static_cast<float>(m_textureWidth / 2), static_cast<float>(m_textureHeight / 2), m_speedDirection);
+    SParticleVertex* v = target.vertices + base;
+    for (int k = 0; k < 6; ++k) {
+        const float A = kCornerA[k] * hw;
+        const float B = kCornerB[k] * hh;
+        v[k].x = p.position.x + A * V.x + B * U.x;
+        v[k].y = p.position.y + A * V.y + B * U.y;
+        v[k].z = p.position.z + A * V.z + B * U.z;
+    }
+    const uint32_t normal = ChannelByte(p.opacity) << 24 | ChannelByte(p.color.red) << 16 |
+                            ChannelByte(p.color.green) << 8 | ChannelByte(p.color.blue);
+    const uint32_t overlay = ChannelByte(p.opacityOverlay) << 24 | 0x00FFFFFFu;
+    uint32_t* n = target.normal + base;
+    uint32_t* o = target.overlay + base;
+    for (int k = 0; k < 6; ++k) {
+        n[k] = normal;
+        o[k] = overlay;
+    }
 }
 
 bool CEmitterCore::NeedOpacityNormalToRender() const {
