@@ -158,16 +158,6 @@ struct SPlainParticle {
     float angle, spin, age, life, opacity, overlay, red, green, blue, sx, sz, rsx, rsz;
 };
 
-struct SPlainSettings {
-    float dt, alpha, o0, o1, s0, s1, gx, gz;
-};
-
-SPlainSettings OpaqueSettings() {
-    static volatile float dt = 0.016f, alpha = 1.0f, o0 = 1.0f, o1 = 0.0f, s0 = 1.0f, s1 = 0.0f, gx = 0.0f,
-                          gz = -10.0f;
-    return {dt, alpha, o0, o1, s0, s1, gx, gz};
-}
-
 void BM_PlainParticleLoop(benchmark::State& state) {
     Sparkwork::SetSparkworkClockReseed(false);
     Sparkwork::SparkworkRandom().SeedRand(1);
@@ -190,9 +180,9 @@ void BM_PlainParticleLoop(benchmark::State& state) {
     // The modifiers' default settings, opaque to the compiler as the effect file's are: read once from
     // volatile copies (with an in-out DoNotOptimize of these floats g++ ran the loop with other values, a
     // step of 0 or of millions).
-    const SPlainSettings settings = OpaqueSettings();
-    const float dt = settings.dt, alpha = settings.alpha, o0 = settings.o0, o1 = settings.o1, s0 = settings.s0,
-                s1 = settings.s1, gx = settings.gx, gz = settings.gz;
+    static volatile float vdt = 0.016f, valpha = 1.0f, vo0 = 1.0f, vo1 = 0.0f, vs0 = 1.0f, vs1 = 0.0f,
+                          vgx = 0.0f, vgz = -10.0f;
+    const float dt = vdt, alpha = valpha, o0 = vo0, o1 = vo1, s0 = vs0, s1 = vs1, gx = vgx, gz = vgz;
     for (auto _ : state) {
         for (size_t q = 0; q < count; ++q) {
             SPlainParticle& p = particles[q];
