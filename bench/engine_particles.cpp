@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchRatios.h"
 #include "KVRCore/RenderSystem.h"
 #include "KVRCore/WindowSystem.h"
 #include "KVRGame/EngineSetings.h"
@@ -105,15 +106,12 @@ void BM_PlainParticlesUpdateFill(benchmark::State& state) {
     }
     std::vector<kvrgame::CParticleSystem::SParticle> particles = *live;
     std::vector<kvrgame::STexturedVertex> vertices(particles.size() * 6);
-    float dt = 1.0f / 60.0f, gravity = -0.001f, spin = 1.0f, size0 = 6.0f, size1 = 2.0f;
-    uint32_t color0 = 0xFFFFFFFFu, color1 = 0x00FF8000u;
-    benchmark::DoNotOptimize(dt);
-    benchmark::DoNotOptimize(gravity);
-    benchmark::DoNotOptimize(spin);
-    benchmark::DoNotOptimize(size0);
-    benchmark::DoNotOptimize(size1);
-    benchmark::DoNotOptimize(color0);
-    benchmark::DoNotOptimize(color1);
+    // The emitter's settings, opaque to the compiler as the emitter file's are: read once from volatile
+    // copies (an in-out DoNotOptimize of a float left g++'s loop with other values than these).
+    static volatile float vdt = 1.0f / 60.0f, vgravity = -0.001f, vspin = 1.0f, vsize0 = 6.0f, vsize1 = 2.0f;
+    static volatile uint32_t vcolor0 = 0xFFFFFFFFu, vcolor1 = 0x00FF8000u;
+    const float dt = vdt, gravity = vgravity, spin = vspin, size0 = vsize0, size1 = vsize1;
+    const uint32_t color0 = vcolor0, color1 = vcolor1;
     for (auto _ : state) {
         kvrgame::STexturedVertex* v = vertices.data();
         for (auto& p : particles) {
@@ -165,4 +163,8 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const std::vector<kvrbench::SRatio> ratios = {
+        {"update + fill / same-work loop", "BM_EngineParticlesUpdateFill", "BM_PlainParticlesUpdateFill"}};
+    return kvrbench::RunWithRatios(argc, argv, ratios, true);
+}

@@ -177,16 +177,12 @@ void BM_PlainParticleLoop(benchmark::State& state) {
     std::vector<uint32_t> normal(count * 6), overlay(count * 6);
     constexpr float kA[6] = {1.0f, 1.0f, -1.0f, -1.0f, -1.0f, 1.0f};
     constexpr float kB[6] = {1.0f, -1.0f, -1.0f, -1.0f, 1.0f, 1.0f};
-    // The modifiers' default settings, opaque to the compiler as the effect file's are.
-    float dt = 0.016f, alpha = 1.0f, o0 = 1.0f, o1 = 0.0f, s0 = 1.0f, s1 = 0.0f, gx = 0.0f, gz = -10.0f;
-    benchmark::DoNotOptimize(dt);
-    benchmark::DoNotOptimize(alpha);
-    benchmark::DoNotOptimize(o0);
-    benchmark::DoNotOptimize(o1);
-    benchmark::DoNotOptimize(s0);
-    benchmark::DoNotOptimize(s1);
-    benchmark::DoNotOptimize(gx);
-    benchmark::DoNotOptimize(gz);
+    // The modifiers' default settings, opaque to the compiler as the effect file's are: read once from
+    // volatile copies (with an in-out DoNotOptimize of these floats g++ ran the loop with other values, a
+    // step of 0 or of millions).
+    static volatile float vdt = 0.016f, valpha = 1.0f, vo0 = 1.0f, vo1 = 0.0f, vs0 = 1.0f, vs1 = 0.0f,
+                          vgx = 0.0f, vgz = -10.0f;
+    const float dt = vdt, alpha = valpha, o0 = vo0, o1 = vo1, s0 = vs0, s1 = vs1, gx = vgx, gz = vgz;
     for (auto _ : state) {
         for (size_t q = 0; q < count; ++q) {
             SPlainParticle& p = particles[q];

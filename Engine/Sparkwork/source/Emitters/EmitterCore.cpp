@@ -372,11 +372,13 @@ long CEmitterCore::Update(float dt) {
     const size_t count = live.size();
     const int maxQuads = static_cast<int>(std::min(count, static_cast<size_t>(quadRoom)));
     const SQuadTarget target = maxQuads > 0 ? BeginQuads(maxQuads) : ArrayTarget();
-    // With modifiers the particles go in batches small enough to stay in the cache: first the ones whose
-    // life ends leave, then each modifier takes the whole batch with one call, then each particle moves and
-    // writes its quad. A particle's steps keep their order, and no step reads another particle, so the
-    // results are those of one particle at a time. Without modifiers a batch is one particle (one pass).
-    constexpr size_t kBatch = 64;
+    // With modifiers the particles go in batches: first the ones whose life ends leave, then each modifier
+    // takes the whole batch with one call, then each particle moves and writes its quad. A particle's steps
+    // keep their order, and no step reads another particle, so the results are those of one particle at a
+    // time. Without modifiers a batch is one particle (one pass). A batch of eight keeps the particles
+    // fetched ahead within what the core can have in flight; batches of 32 and 64 wait on memory when the
+    // particles no longer fit the caches.
+    constexpr size_t kBatch = 8;
     const size_t batchSize = modifierCount > 0 ? kBatch : 1;
     CParticle* batch[kBatch];
     size_t kept = 0;
