@@ -194,8 +194,7 @@ TEST_F(ChainRun, FromTheArmchairThroughTheRuneAndTheGhostFacesToTheStatue) {
     CPlayerProfile saved = SavedProfile(L"Rin");
     EXPECT_EQ(saved.resumeStep, L"Step_003");
     EXPECT_EQ(shotsSaved, 11);
-    for (const kvrcore::SDebugRecord& r : log.Records())
-        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
+    ExpectOnlyExplainedLog(log);
 }
 
 TEST_F(ChainRun, FromTheStatueThroughTheLeavesTheAltarAndTheFeathersToTheBellAndHome) {
@@ -264,8 +263,7 @@ TEST_F(ChainRun, FromTheStatueThroughTheLeavesTheAltarAndTheFeathersToTheBellAnd
     EXPECT_NE(std::find(saved.mapLocations.begin(), saved.mapLocations.end(), L"Back_50"),
               saved.mapLocations.end());
     EXPECT_EQ(shotsSaved, 18);
-    for (const kvrcore::SDebugRecord& r : log.Records())
-        EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
+    ExpectOnlyExplainedLog(log);
 }
 
 } // namespace
