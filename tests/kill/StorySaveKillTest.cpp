@@ -1,7 +1,7 @@
-// The program's own start-up and frame loop in a child process, played with input events up to the story's save
-// when the intro gives way to the first episode, and killed with SIGKILL while that save is written and just
-// after it. Each next child is the restart: it finds no temporary file, the player loads whole, and the story
-// resumes at the step of the last save that finished, never before it.
+// The program's own start-up and frame loop in a child process, played with input events up to the story's
+// save when the intro gives way to the first episode, and killed with SIGKILL while that save is written and
+// just after it. Each next child is the restart: it finds no temporary file, the player loads whole, and the
+// story resumes at the step of the last save that finished, never before it.
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr wchar_t kPlayer[] = L"Kira";
-constexpr long kWaitPolls = 240000; // of 1 ms: a start, the menus and the intro on a slow, sanitized build
+constexpr long kWaitPolls = 240000;  // of 1 ms: a start, the menus and the intro on a slow, sanitized build
 constexpr long kSavePolls = 4000000; // folder listings without pause: a profile write in progress
 constexpr SPoint kCorner{1016, 8};   // a spot with nothing to click on any start-up screen or the main menu
 
@@ -30,7 +30,8 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Playthrough::SetUp());
-        dir.Write(User("game.ini"), "[Video]\nFullScreen=0\nWidth=1024\nHeight=768\n[Game]\nPlayerName=Kira\n");
+        dir.Write(User("game.ini"),
+                  "[Video]\nFullScreen=0\nWidth=1024\nHeight=768\n[Game]\nPlayerName=Kira\n");
         dir.MakeDir("marks");
     }
     void TearDown() override {
@@ -69,32 +70,42 @@ protected:
     // restart is done), the step the story resumed at, and, in the last round, closes the window there.
     void RunChild(const std::wstring& resumeAt, bool last) {
         // Clicks skip the start-up logos, which run on the wall clock.
-        script.Until("the main menu", [n = 0]() mutable {
-            const bool down = n % 2 == 1;
-            if (g_screen == SCREEN_MAIN_MENU) {
-                if (down) Button(false, kCorner.x, kCorner.y); // no button left held for the menu
-                return true;
-            }
-            Button(++n % 2 == 1, kCorner.x, kCorner.y);
-            return false;
-        }, 40000);
+        script.Until(
+            "the main menu",
+            [n = 0]() mutable {
+                const bool down = n % 2 == 1;
+                if (g_screen == SCREEN_MAIN_MENU) {
+                    if (down) Button(false, kCorner.x, kCorner.y); // no button left held for the menu
+                    return true;
+                }
+                Button(++n % 2 == 1, kCorner.x, kCorner.y);
+                return false;
+            },
+            40000);
         script.Do("mark the menu", [this] { WriteMark("menu", ""); });
         EnterFromMainMenu(kMainStory);
-        script.Until("the story resumed", [] {
-            CLogic* l = Logic();
-            return g_screen == SCREEN_GAME && l && l->stepIndex >= 0 &&
-                   l->stepIndex < static_cast<int32_t>(l->steps.size());
-        }, 600);
+        script.Until(
+            "the story resumed",
+            [] {
+                CLogic* l = Logic();
+                return g_screen == SCREEN_GAME && l && l->stepIndex >= 0 &&
+                       l->stepIndex < static_cast<int32_t>(l->steps.size());
+            },
+            600);
         script.Do("mark the step", [this] {
-            WriteMark("resumed", kvrcore::WideToUtf8(Logic()->steps[static_cast<size_t>(Logic()->stepIndex)].NameStep));
+            WriteMark("resumed",
+                      kvrcore::WideToUtf8(Logic()->steps[static_cast<size_t>(Logic()->stepIndex)].NameStep));
         });
         if (resumeAt == L"Step_001") {
-            script.Until("the intro", [] { return InMode(LOGIC_MODE_ROLIK); }, 600);
+            script.Until(
+                "the intro", [] { return InMode(LOGIC_MODE_ROLIK); }, 600);
             script.Wait(30);
             ClickAt("the intro's screen (skip)", kNeutral);
         }
         WaitScene(L"Back_S1.xml");
-        if (!last) script.Until("the kill", [] { return false; }, kFrameGuard);
+        if (!last)
+            script.Until(
+                "the kill", [] { return false; }, kFrameGuard);
         Play();
         ::_exit(script.Finished() && script.stuck.empty() ? 0 : 3);
     }
@@ -198,7 +209,8 @@ TEST_F(StorySaveKill, KillsAroundTheFirstEpisodesSaveLeaveAPlayerThatResumesAtOr
     for (const SMoment& m : moments) {
         SCOPED_TRACE(m.name);
         ASSERT_NO_FATAL_FAILURE(Fork(lastSave, false));
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(Mark("menu")); }, kWaitPolls, 1000)) << "the program starts";
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(Mark("menu")); }, kWaitPolls, 1000))
+            << "the program starts";
         EXPECT_LT(TempSize(), 0) << "the start removed a killed save's temporary file";
         ASSERT_TRUE(WaitFor([&] { return fs::exists(Mark("resumed")); }, kWaitPolls, 1000));
         EXPECT_EQ(ReadMark("resumed"), kvrcore::WideToUtf8(lastSave)) << "the story resumes at the last save";

@@ -96,7 +96,7 @@ TEST_F(Playthrough, TheStoryFromANewPlayerToTheBonusChapterWithAQuitAndResume) {
 
     EXPECT_TRUE(keyAfterResume) << "the key found before the quit is still in the inventory";
     EXPECT_TRUE(bonusAtMenu) << "the main story's end unlocked the bonus chapter";
-    EXPECT_EQ(guidePagesBefore, CExtrasMenu::kLockedPages) << "the guide's bonus pages wait for the story's end";
+    EXPECT_EQ(guidePagesBefore, CExtrasMenu::kLockedPages) << "the bonus pages wait for the story's end";
     EXPECT_GT(guidePagesAfter, CExtrasMenu::kLockedPages) << "the story's end opened the guide's bonus pages";
     CPlayerProfile saved = SavedProfile(L"Tess");
     EXPECT_NE(saved.bonusUnlocked, 0);

@@ -35,8 +35,8 @@ protected:
         auto* s = dynamic_cast<CBaseBack*>(Scene(L"Back_S1.xml"));
         return s ? s->GetActiveMode() : -1;
     }
-    // The row at rest: each slot of the page lies whole in the window between the panel's side pieces (clear of
-    // the arrows on them), and every slot paged out of view lies wholly under a side piece.
+    // The row at rest: each slot of the page lies whole in the window between the panel's side pieces
+    // (clear of the arrows on them), and every slot paged out of view lies wholly under a side piece.
     static bool RowLaidOut() {
         CGamePanel* panel = Panel();
         if (!panel) return false;
@@ -46,8 +46,9 @@ protected:
             if (item.slot.x != item.target.x) return false;
             const float left = item.slot.x + 512.0f - kSlotHalf, right = item.slot.x + 512.0f + kSlotHalf;
             const bool shown = j >= first && j < first + 7;
-            if (shown ? (left < kWindowLeft || right > kWindowRight) : (right > kWindowLeft && left < kWindowRight))
-                return false;
+            const bool inWindow = left >= kWindowLeft && right <= kWindowRight;
+            const bool underSide = right <= kWindowLeft || left >= kWindowRight;
+            if (shown ? !inWindow : !underSide) return false;
         }
         return true;
     }
