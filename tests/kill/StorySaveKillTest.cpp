@@ -217,7 +217,8 @@ TEST_F(StorySaveKill, KillsAroundTheFirstEpisodesSaveLeaveAPlayerThatResumesAtOr
         const ino_t before = PlayerFileId();
         if (m.written >= 0.0) {
             const long long wanted = static_cast<long long>(m.written * static_cast<double>(sceneBytes));
-            WaitFor([&] { return TempSize() >= wanted; }, kSavePolls, 0);
+            // A save that finishes before the poll sees it ends the wait too.
+            WaitFor([&] { return TempSize() >= wanted || PlayerFileId() != before; }, kSavePolls, 0);
         } else {
             WaitFor([&] { return PlayerFileId() != before; }, kWaitPolls, 100);
         }
