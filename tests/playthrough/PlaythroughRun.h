@@ -12,6 +12,7 @@
 
 #include "Game.h"
 #include "GameApp.h"
+#include "Interface/ExtrasMenu.h"
 #include "Interface/PlayMenu.h"
 #include "Interface/UserNameMenu.h"
 #include "Interface/WinMenu.h"
@@ -86,8 +87,9 @@ constexpr SPoint kNeutral{330, 470}; // an empty spot of the first scene's back 
 constexpr SPoint kWords{590, 600};   // the dialog's text
 constexpr SPoint kKey{145, 575}, kCoins{330, 615}, kCandle{495, 470}, kVaseTop{640, 405}, kVaseBottom{640, 455};
 constexpr SPoint kDoor{890, 380}, kClock{480, 100}, kBooksTile{346, 314}, kFirstSlot{230, 702};
-constexpr SPoint kLr1Back{520, 690}, kFrameClose{976, 36}, kWinOk{516, 400}, kItemOk{512, 418};
+constexpr SPoint kLr1Back{120, 600}, kFrameClose{976, 36}, kWinOk{516, 400}, kItemOk{512, 418};
 constexpr SPoint kBonusCoins{230, 615}, kBonusCandle{715, 470};
+constexpr SPoint kExtras{512, 420}, kExtrasClose{847, 120};
 
 class Playthrough : public runtest::CSampleRun {
 protected:
@@ -197,6 +199,16 @@ protected:
         script.Wait(60);
         ClickAt("the doorway", kDoor);
         WaitScene(L"Back_LR1.xml");
+    }
+    // From the main menu: the extras open on the guide; the pages within its reach are noted, and it closes.
+    void LookAtTheGuide(int& pages) {
+        script.Until("the main menu", [] { return g_screen == SCREEN_MAIN_MENU; }, 40000);
+        script.Wait(100); // the menu's buttons slide in during its first 3 s
+        ClickAt("Extras", kExtras);
+        script.Until("the extras", [] { return MenuIdle(GetExtrasMenu()); }, 300);
+        script.Do("note the guide's pages", [&pages] { pages = GetExtrasMenu()->GetPageCount(); });
+        ClickAt("the extras' close button", kExtrasClose);
+        script.Until("the extras closed", [] { return !GetExtrasMenu()->GetVisible(); }, 300);
     }
     void WaitScene(const wchar_t* name, int limit = 1500) {
         script.Until("scene " + kvrcore::WideToUtf8(name), [name] { return Scene(name) != nullptr; }, limit);

@@ -5,6 +5,7 @@
 // from the way board, the clock that ends the episode, the mini-game frame, the final cut-scene, the main
 // menu; then the bonus chapter to its end. State is only read, to check the checkpoints; a screenshot of each
 // goes next to the test's output.
+#include "Interface/ExtrasMenu.h"
 #include "Interface/GamePanel.h"
 #include "PlaythroughRun.h"
 
@@ -35,8 +36,11 @@ TEST_F(Playthrough, TheStoryFromANewPlayerToTheBonusChapterWithAQuitAndResume) {
         EXPECT_EQ(saved.bonusUnlocked, 0);
     }
 
-    // ---- second start in the same folder: the story resumes in the first scene with the key.
+    // ---- second start in the same folder: the guide's bonus pages are still out of reach in the extras; the
+    // story resumes in the first scene with the key.
     script = runtest::CScript();
+    int guidePagesBefore = -1, guidePagesAfter = -1;
+    LookAtTheGuide(guidePagesBefore);
     EnterFromMainMenu(kMainStory);
     WaitScene(L"Back_S1.xml");
     bool keyAfterResume = false;
@@ -87,10 +91,13 @@ TEST_F(Playthrough, TheStoryFromANewPlayerToTheBonusChapterWithAQuitAndResume) {
     ClickAt("the bonus candle", kBonusCandle);
     script.Until("the bonus chapter's last clip", [] { return InMode(LOGIC_MODE_ROLIK); }, 600);
     script.Until("the main menu after the bonus chapter", [] { return g_screen == SCREEN_MAIN_MENU; }, 3000);
+    LookAtTheGuide(guidePagesAfter);
     ASSERT_NO_FATAL_FAILURE(Play());
 
     EXPECT_TRUE(keyAfterResume) << "the key found before the quit is still in the inventory";
     EXPECT_TRUE(bonusAtMenu) << "the main story's end unlocked the bonus chapter";
+    EXPECT_EQ(guidePagesBefore, CExtrasMenu::kLockedPages) << "the bonus pages wait for the story's end";
+    EXPECT_GT(guidePagesAfter, CExtrasMenu::kLockedPages) << "the story's end opened the guide's bonus pages";
     CPlayerProfile saved = SavedProfile(L"Tess");
     EXPECT_NE(saved.bonusUnlocked, 0);
     EXPECT_GT(shotsSaved, 0);

@@ -1,6 +1,7 @@
 // The first scene's things to pick up, played as a person plays them on the program's own frame loop with input
 // events only: a new player finds the key through the item window and eight more things straight into the
-// panel's row, pages the row, takes the red book, puts it back with a right click and then onto its shelf, opens
+// panel's row, pages the row (each page laid out whole between the panel's side pieces, its first slot taking
+// a click), takes the red book, puts it back with a right click and then onto its shelf, opens
 // the chest above the panel and looks at the arch to the puzzle hall. The window is closed and the program
 // started again in the same folder: the row, the shelf and the finds are as they were.
 #include "Interface/GamePanel.h"
@@ -10,6 +11,9 @@ namespace {
 
 constexpr SPoint kChest{114, 496}, kBook{275, 560}, kShelf{110, 245}, kHall{736, 420}, kHallDoorway{140, 380};
 constexpr SPoint kPageLeft{163, 704}, kPageRight{861, 704};
+// The row's window between the panel's side pieces, and half a slot's width (window pixels).
+constexpr float kWindowLeft = 186.0f, kWindowRight = 838.0f, kSlotHalf = 40.0f;
+constexpr SPoint kFirstSlotLeft{196, 702};
 
 struct SThing {
     const wchar_t* item;
@@ -30,6 +34,23 @@ protected:
     static int SceneMode() {
         auto* s = dynamic_cast<CBaseBack*>(Scene(L"Back_S1.xml"));
         return s ? s->GetActiveMode() : -1;
+    }
+    // The row at rest: each slot of the page lies whole in the window between the panel's side pieces
+    // (clear of the arrows on them), and every slot paged out of view lies wholly under a side piece.
+    static bool RowLaidOut() {
+        CGamePanel* panel = Panel();
+        if (!panel) return false;
+        const int first = panel->GetFirstVisible();
+        for (int j = 0; j < panel->GetItemCount(); ++j) {
+            const SInventoryItem& item = panel->GetItem(j);
+            if (item.slot.x != item.target.x) return false;
+            const float left = item.slot.x + 512.0f - kSlotHalf, right = item.slot.x + 512.0f + kSlotHalf;
+            const bool shown = j >= first && j < first + 7;
+            const bool inWindow = left >= kWindowLeft && right <= kWindowRight;
+            const bool underSide = right <= kWindowLeft || left >= kWindowRight;
+            if (shown ? !inWindow : !underSide) return false;
+        }
+        return true;
     }
     static bool Shown(const wchar_t* model) {
         CBaseLevel* s = Scene(L"Back_S1.xml");
@@ -86,9 +107,18 @@ TEST_F(PushItemsRun, NineThingsPagedAHeldBookAndTheRowKeptAcrossAQuit) {
     script.Until("nine in the row", [] { return RowCount() == 9; }, 120);
     script.Do("note the page", [&] { firstShownAtNine = FirstShown(); });
     // The row pages: back to the key, then forward to the last seven again.
+    script.Until("the last seven laid out", [] { return RowLaidOut(); }, 60);
     ClickAt("the row's left arrow", kPageLeft);
     script.Until("the first page", [] { return FirstShown() == 0; }, 60);
+    script.Until("the first seven laid out", [] { return RowLaidOut(); }, 60);
     Shot("s1_row_first_page");
+    // The first slot is whole and takes a click: the key onto the cursor, and a right click puts it back.
+    ClickAt("the first slot's left part", kFirstSlotLeft);
+    script.Until("the key held", [] { return Holds(L"Key"); }, 30);
+    RightClickAt("the wall (puts the key back)", kNeutral);
+    script.Until("the key back in its slot", [] {
+        return !Holds(L"Key") && Panel()->GetItem(0).state == 1 && RowLaidOut();
+    }, 120);
     ClickAt("the row's right arrow", kPageRight);
     script.Until("the last page", [] { return FirstShown() == 2; }, 60);
 
