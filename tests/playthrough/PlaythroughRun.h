@@ -62,7 +62,7 @@ void CloseWindow() {
 }
 
 // The log of a played story holds no error, and only the warnings the README explains.
-void ExpectOnlyExplainedLog(const kvrcore::CDebugCapture& log) {
+[[maybe_unused]] void ExpectOnlyExplainedLog(const kvrcore::CDebugCapture& log) {
     static const wchar_t* const kExplained[] = {
         L"Texture-stage state 24: value 1 is not emulated; drawn as two transformed coordinates.",
     };
