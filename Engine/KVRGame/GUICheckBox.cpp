@@ -35,10 +35,9 @@ void CGUICheckBox::OnClick(const Vec3f&) {
 }
 
 long CGUICheckBox::RenderContent(float alpha) {
-    if (!m_models[0] && m_w > 0.0f && m_h > 0.0f) {
-        float s = std::min(m_w, m_h) / 2;
-        DrawRect(-s, -s, s, s, 0x80FFFFFF, alpha);
-    }
+    const float s = std::min(m_w, m_h) / 2;
+    const float x = BoxCentreX(s);
+    if (!m_models[0] && s > 0.0f) DrawRect(x - s, -s, x + s, s, 0x80FFFFFF, alpha);
     CGUIBaseObject::RenderContent(alpha);
     if (!m_checked) return 0;
     if (m_mark) {
@@ -47,11 +46,17 @@ long CGUICheckBox::RenderContent(float alpha) {
         m_mark->SetRender2D(m_render2D);
         return m_mark->Render();
     }
-    if (m_w > 0.0f && m_h > 0.0f) {
-        float s = std::min(m_w, m_h) / 4;
-        return DrawRect(-s, -s, s, s, m_textColor, alpha);
-    }
+    if (s > 0.0f) return DrawRect(x - s / 2, -s / 2, x + s / 2, s / 2, m_textColor, alpha);
     return 0;
+}
+
+// The drawn box stands just before its text, so a caption never runs through it.
+float CGUICheckBox::BoxCentreX(float s) const {
+    if (m_models[0] || m_text.empty() || m_font.Empty()) return 0.0f;
+    const float text = GetTextWidth(m_text);
+    if (m_textFormat & 4) return -m_w / 2 - 1.5f * s;
+    if (m_textFormat & 8) return m_w / 2 - text - 1.5f * s;
+    return -text / 2 - 1.5f * s;
 }
 
 } // namespace kvrgame

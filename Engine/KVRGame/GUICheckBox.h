@@ -23,6 +23,8 @@ protected:
     long RenderContent(float alpha) override;
 
 private:
+    float BoxCentreX(float halfSize) const;
+
     std::unique_ptr<CStaticObject3D> m_mark;
     int m_checked = 0;
 };

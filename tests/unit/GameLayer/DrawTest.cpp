@@ -6,6 +6,7 @@
 
 #include "GameLayerEnv.h"
 #include "KVRCore/DebugLog.h"
+#include "KVRGame/GUICheckBox.h"
 #include "KVRGame/GUIForm.h"
 #include "KVRGame/GUIMessageBox.h"
 #include "KVRGame/InterfaceFont.h"
@@ -308,4 +309,52 @@ TEST(Draw, MessageBoxFramedBackPicture) {
         render->ReadPixel(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2)),
         0xFF00FF00u);
     render->End();
+}
+
+// A check box drawn without models puts its box before its caption, whatever the caption's alignment, so the
+// caption never runs through it; checked, the mark is drawn inside the box.
+TEST(Draw, CheckBoxStandsBeforeItsCaption) {
+    gltest::CEnv env;
+    ASSERT_TRUE(env.Init(1024, 768, true));
+    kvrcore::CRenderSystem* render = env.core->GetRender();
+    ASSERT_GE(render->GetRenderSetingsManager()->LoadSetingsFromText(
+                  "<RenderSetings><Seting Name=\"RS_FONTRENDER\"/></RenderSetings>", L"test"),
+              0);
+    kvrfile::CFileSystem::Instance().AddMemoryFile(L"Data\\Interface\\Checks.xml", std::string(R"(<Form
+        Font="/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" FontSize="30"><GUI>
+          <CheckBox Name="Centre" X="312" Y="100" W="400" H="40" Text="Do not show" Color="0xFFFF0000"/>
+          <CheckBox Name="Left" X="312" Y="300" W="400" H="40" Text="Do not show" Color="0xFFFF0000" Align="left"/>
+          <CheckBox Name="Right" X="312" Y="500" W="400" H="40" Text="Do not show" Color="0xFFFF0000" Align="right"/>
+        </GUI></Form>)"));
+    kvrgame::CGUIForm form(env.core.get());
+    ASSERT_EQ(form.Load(L"Data\\Interface\\Checks.xml", 11), 0);
+    form.SetRender2D(1);
+    render->SetTransform(kvrcore::TS_VIEW, kvrcore::DesignViewMatrix());
+    render->SetTransform(kvrcore::TS_PROJECTION, kvrcore::DesignProjectionMatrix(1.0f));
+    render->SetZEnable(0);
+    const float text = form.GetChild(L"Centre")->GetTextWidth();
+    ASSERT_GT(text, 100.0f);
+    struct SCase {
+        const wchar_t* name;
+        int y;
+        float boxX; // the box's centre, in pixels
+    } const cases[] = {{L"Centre", 120, 512 - text / 2 - 30},
+                       {L"Left", 320, 312 - 30},
+                       {L"Right", 520, 712 - text - 30}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(kvrcore::WideToUtf8(c.name));
+        auto* box = dynamic_cast<kvrgame::CGUICheckBox*>(form.GetChild(c.name));
+        ASSERT_NE(box, nullptr);
+        box->SetCheck(1);
+        ASSERT_GE(render->Begin(), 0);
+        render->Clear(0xFF000000);
+        form.Render();
+        const int x = static_cast<int>(c.boxX);
+        const uint32_t edge = render->ReadPixel(x - 15, c.y), mark = render->ReadPixel(x, c.y);
+        render->End();
+        EXPECT_NEAR(G(edge), 0x80, 8) << std::hex << edge;     // the half-white box
+        EXPECT_GT(R(mark), 0xC0);                                 // the caption's colour marks it checked
+        EXPECT_LT(G(mark), 0x40);
+        box->SetCheck(0);
+    }
 }
