@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
 #include "Platform/Platform.h"
 #include "Profiles/ProfileManager.h"
 #include "unit/Profiles/LargeProfile.h"
@@ -29,11 +30,9 @@ constexpr const char kPlayer[] = "Kira";
 constexpr long kStartPolls = 240000; // of 1 ms: the loading screen up to the main menu
 constexpr long kSavePolls = 2000000; // folder listings without pause: a profile write in progress
 
-class ProgramKill : public testing::Test {
+class ProgramKill : public testing::Test, protected SChildProcess {
 protected:
     fs::path root, user, users;
-    pid_t child = -1;
-    int status = 0;
 
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "programkill_XXXXXX").string();
@@ -88,32 +87,10 @@ protected:
             ::_exit(127);
         }
     }
-    // Reaps the program when it has ended; its wait status is kept.
-    bool Running() {
-        if (child <= 0) return false;
-        if (::waitpid(child, &status, WNOHANG) != child) return true;
-        child = -1;
-        return false;
-    }
-    // Polls until done() or the program ends (or the bound runs out); true when done() came first.
-    bool WaitFor(const std::function<bool()>& done, long polls, useconds_t pause) {
-        for (long i = 0; i < polls; ++i) {
-            if (done()) return true;
-            if (!Running()) return false;
-            if (pause) ::usleep(pause);
-        }
-        return false;
-    }
     bool AtMainMenu() const { return fs::exists(user / "progressInfo"); }
     // The loading screen is over once it has written its step times.
     bool WaitForMainMenu() {
         return WaitFor([&] { return AtMainMenu(); }, kStartPolls, 1000);
-    }
-    void Kill() {
-        if (child <= 0) return;
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        child = -1;
     }
     // Ends the program as its window's close would; its exit code (-1 when it did not exit by itself).
     int Close() {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
 #include "playthrough/PlaythroughRun.h"
 #include "unit/Profiles/LargeProfile.h"
 
@@ -23,10 +24,8 @@ constexpr long kWaitPolls = 240000;  // of 1 ms: a start, the menus and the intr
 constexpr long kSavePolls = 4000000; // folder listings without pause: a profile write in progress
 constexpr SPoint kCorner{1016, 8};   // a spot with nothing to click on any start-up screen or the main menu
 
-class StorySaveKill : public Playthrough {
+class StorySaveKill : public Playthrough, protected SChildProcess {
 protected:
-    pid_t child = -1;
-    int status = 0;
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Playthrough::SetUp());
@@ -115,28 +114,6 @@ protected:
         child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) RunChild(resumeAt, last);
-    }
-
-    bool Running() {
-        if (child <= 0) return false;
-        if (::waitpid(child, &status, WNOHANG) != child) return true;
-        child = -1;
-        return false;
-    }
-    // Polls until done() or the child ends (or the bound runs out); true when done() came first.
-    bool WaitFor(const std::function<bool()>& done, long polls, useconds_t pause) {
-        for (long i = 0; i < polls; ++i) {
-            if (done()) return true;
-            if (!Running()) return false;
-            if (pause) ::usleep(pause);
-        }
-        return false;
-    }
-    void Kill() {
-        if (child <= 0) return;
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        child = -1;
     }
 
     std::string Users() const { return dir.Path(User("Users")); }
