@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "ChildProcess.h"
+#include "SaveFolder.h"
 #include "Platform/Platform.h"
 #include "Profiles/ProfileManager.h"
 #include "unit/Profiles/LargeProfile.h"
@@ -102,20 +103,8 @@ protected:
         return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // Size of the temporary file of a profile write in progress; -1 when there is none.
-    long long TempSize() const {
-        for (const auto& e : fs::directory_iterator(users)) {
-            if (e.path().filename().string().find(".dat.tmp") == std::string::npos) continue;
-            std::error_code ec;
-            const auto size = fs::file_size(e.path(), ec);
-            return ec ? 0 : static_cast<long long>(size);
-        }
-        return -1;
-    }
-    ino_t PlayerFileId() const {
-        struct stat st;
-        return ::stat((users / (std::string(kPlayer) + ".dat")).c_str(), &st) == 0 ? st.st_ino : 0;
-    }
+    long long TempSize() const { return SaveTempSize(users); }
+    ino_t PlayerFileId() const { return FileId(users / (std::string(kPlayer) + ".dat")); }
     std::string Log() const {
         std::ifstream in(user / "log.html");
         std::stringstream ss;

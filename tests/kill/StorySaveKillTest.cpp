@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "ChildProcess.h"
+#include "SaveFolder.h"
 #include "playthrough/PlaythroughRun.h"
 #include "unit/Profiles/LargeProfile.h"
 
@@ -118,19 +119,8 @@ protected:
 
     std::string Users() const { return dir.Path(User("Users")); }
     std::string PlayerFile() const { return Users() + "/Kira.dat"; }
-    long long TempSize() const {
-        for (const auto& e : fs::directory_iterator(Users())) {
-            if (e.path().filename().string().find(".dat.tmp") == std::string::npos) continue;
-            std::error_code ec;
-            const auto size = fs::file_size(e.path(), ec);
-            return ec ? 0 : static_cast<long long>(size);
-        }
-        return -1;
-    }
-    ino_t PlayerFileId() const {
-        struct stat st;
-        return ::stat(PlayerFile().c_str(), &st) == 0 ? st.st_ino : 0;
-    }
+    long long TempSize() const { return SaveTempSize(Users()); }
+    ino_t PlayerFileId() const { return FileId(PlayerFile()); }
     // The player as the next start reads it; false when the file does not load.
     bool ReadPlayer(CPlayerProfile& p) const {
         std::FILE* f = std::fopen(PlayerFile().c_str(), "rb");
