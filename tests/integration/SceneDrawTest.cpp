@@ -184,10 +184,15 @@ TEST_F(SceneDraw, RegionMaskHidesThePartOfTheAnimationItCovers) {
     region->OnActionEvent(L"a_back_start", 0);
     CMaxAnim* pliers = region->GetMaxAnim(L"O_Kusachki_02");
     ASSERT_NE(pliers, nullptr);
-    const uint32_t kPliers = 0x80B040, kBack = 0x2A2018;
+    const int entry = region->FindEntry(L"O_Kusachki_02");
+    ASSERT_GE(entry, 0);
 
+    // Against the same frame with the pliers' entry switched off (the painted backdrop behind them).
     const std::vector<uint32_t> still = Draw(*region);
-    EXPECT_TRUE(goldentest::Near(At(still, 420, 260), kBack, 4)) << std::hex << At(still, 420, 260);
+    region->entries[static_cast<size_t>(entry)].enabled = 0;
+    const std::vector<uint32_t> without = Draw(*region);
+    region->entries[static_cast<size_t>(entry)].enabled = 1;
+    EXPECT_EQ(At(still, 420, 260), At(without, 420, 260)) << "drawn while still";
 
     pliers->PlayOnce();
     region->UpdateObjects(0.05f);
@@ -195,14 +200,13 @@ TEST_F(SceneDraw, RegionMaskHidesThePartOfTheAnimationItCovers) {
     const std::vector<uint32_t> playing = Draw(*region);
     struct SProbe {
         int x, y;
-        uint32_t colour;
+        bool shows;
         const char* what;
     };
-    for (const SProbe p :
-         {SProbe{420, 260, kPliers, "through the window"}, SProbe{460, 250, kBack, "beside it"},
-          SProbe{420, 225, kBack, "above the window"}, SProbe{420, 210, kPliers, "above the mask"}})
-        EXPECT_TRUE(goldentest::Near(At(playing, p.x, p.y), p.colour, 4))
-            << p.what << ": " << std::hex << At(playing, p.x, p.y);
+    for (const SProbe p : {SProbe{420, 260, true, "through the window"}, SProbe{460, 250, false, "beside it"},
+                           SProbe{420, 225, false, "above the window"}, SProbe{420, 210, true, "above the mask"}})
+        EXPECT_EQ(At(playing, p.x, p.y) != At(without, p.x, p.y), p.shows)
+            << p.what << ": " << std::hex << At(playing, p.x, p.y) << " over " << At(without, p.x, p.y);
     for (const auto& r : log.Records())
         EXPECT_NE(r.mark, kvrcore::EDebugMark::Error) << kvrcore::WideToUtf8(r.text);
     region->UnLoad(3);
