@@ -12,12 +12,15 @@
 //   quad X0 Z0 X1 Z1 [Y]            a quad in the x-z plane at height Y, facing the camera above
 //   screen X0 Y0 X1 Y1 [Y]          the same quad given in design pixels (1024 x 768, y down)
 //   triangles X Y Z ...             a triangle set (9 numbers per triangle), no texture coordinates
+//   planar_uv                       texture coordinates of the last part from its x-z extent, as a quad's:
+//                                   u 0..1 from least to most x, v 0..1 from most to least z
 //   points X Y Z ...                an ordered point list
 //   texture NAME / texture1 NAME    texture file of stage 0 / 1 of the last part
 //   seting NAME                     render-setting name of the last part
 //   smooth 0|1                      texture filtering of the last part
 //   color COLOR                     material colour of the last part
 // A model with no part is a stored placement only.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -64,6 +67,23 @@ bool ReadFloats(std::istringstream& in, std::vector<float>& out) {
         float f = std::strtof(w.c_str(), &end);
         if (*end || !std::isfinite(f)) return false;
         out.push_back(f);
+    }
+    return true;
+}
+
+// Spreads the texture over the part's x-z extent; false when the part is flat in x or z.
+bool PlanarUv(SModelPart& part) {
+    float x0 = part.vertices[0].x, x1 = x0, z0 = part.vertices[0].z, z1 = z0;
+    for (const SMeshVertex& v : part.vertices) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        z0 = std::min(z0, v.z);
+        z1 = std::max(z1, v.z);
+    }
+    if (!(x1 > x0) || !(z1 > z0)) return false;
+    for (SMeshVertex& v : part.vertices) {
+        v.u = (v.x - x0) / (x1 - x0);
+        v.v = (z1 - v.z) / (z1 - z0);
     }
     return true;
 }
@@ -157,6 +177,10 @@ static bool ParseDescription(std::istream& in, SModelFileData& file, std::string
             for (size_t i = 0; i < v.size(); i += 3)
                 part.vertices.push_back({v[i], v[i + 1], v[i + 2], 0xFFFFFFFF, 0, 0});
             m.parts.push_back(part);
+        } else if (cmd == "planar_uv") {
+            if (!numeric || !words.empty() || !last || last->points || last->vertices.empty())
+                return fail("planar_uv needs a part of triangles and no numbers");
+            if (!PlanarUv(*last)) return fail("planar_uv needs a part with width in x and depth in z");
         } else if (cmd == "smooth") {
             if (!last || !numbers(1, 1, false, v)) return fail("smooth needs a part and 0 or 1");
             last->smooth = v[0] != 0.0f;

@@ -461,6 +461,35 @@ TEST_F(EffectScene, EachEffectAloneMatchesItsGoldenImage) {
     }
 }
 
+// The cable's sparks, darkened by the scene's reset, strike once started; the frame of a strike draws the
+// painted bolts and their glow at the cable's bared end, against its golden image.
+TEST_F(EffectScene, StruckSparksMatchTheirGoldenImage) {
+    kvrcore::GameRandom().SeedRand(11);
+    auto back = Enter(L"Back_FX3.xml");
+    auto* sparks = As<CMolniiElektr>(*back, L"FX_Spark01");
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_EQ(sparks->GetState(), 0) << "the reset stopped them";
+    sparks->HideAll(false);
+    int frame = 0;
+    for (; frame < 200 && !(sparks->IsGlowActive() && sparks->GetGlowIntensity() == 1.0f); ++frame)
+        sparks->Update(0.05f, nullptr);
+    ASSERT_LT(frame, 200) << "no strike";
+    const std::vector<uint32_t> blocks = DrawAlone(*back, sparks);
+    ASSERT_EQ(blocks.size(), 64u * 48u);
+    // Only round the bared end (design 692..740 x 542..590 and the glow's 666..766 x 521..611) is lit.
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const int bx = static_cast<int>(i % 64) * 16, by = static_cast<int>(i / 64) * 16;
+        if (blocks[i] != kGrey) {
+            EXPECT_TRUE(bx + 16 > 666 && bx < 766 && by + 16 > 521 && by < 611) << bx << "," << by;
+        }
+    }
+    EXPECT_NE(blocks[static_cast<size_t>(566 / 16 * 64 + 716 / 16)], kGrey) << "the hot point at the bared end";
+    EXPECT_EQ(swdraw::CompareWithGolden(blocks, std::string(KVR_TEST_DATA_DIR) + "/Effects/effect_sparks_golden.txt", 64,
+                                        "the sparks in the frame of a strike"),
+              0);
+    EXPECT_EQ(back->UnLoad(3), 1);
+}
+
 namespace {
 uint32_t OpaqueWhite(float) {
     return 0xFFFFFFFFu;

@@ -83,6 +83,51 @@ model Crate
     std::remove(out.c_str());
 }
 
+// Triangles given without texture coordinates take them from their x-z extent, laid as a quad's are; a quad
+// mapped again keeps its own.
+TEST(ModelTool, PlanarUvSpreadsTheTextureOverTheTriangles) {
+    const std::string out = std::string(KVR_BINARY_DIR) + "/tool_uv.kvrm";
+    ASSERT_EQ(RunTool(R"(model Strips
+  place -12 0 -200
+  triangles -60 2 0  60 2 0  60 2 -10  -60 2 0  60 2 -10  -60 2 -10  -60 2 -10  60 2 -10  0 2 -40
+  planar_uv
+  texture Data\Textures\refl.png
+model Plain
+  quad -4 -2 4 2
+  planar_uv
+)",
+                      out),
+              0);
+    SModelFileData f;
+    ASSERT_TRUE(ParseModelFile(ReadAll(out), L"tool_uv.kvrm", f));
+    const SModelData* strips = FindModel(f, L"Strips");
+    ASSERT_NE(strips, nullptr);
+    ASSERT_EQ(strips->parts.size(), 1u);
+    const std::vector<SMeshVertex>& v = strips->parts[0].vertices;
+    ASSERT_EQ(v.size(), 9u);
+    const struct {
+        size_t index;
+        float u, v;
+    } expect[] = {{0, 0, 0}, {1, 1, 0}, {2, 1, 0.25f}, {5, 0, 0.25f}, {8, 0.5f, 1}};
+    for (const auto& e : expect) {
+        SCOPED_TRACE(e.index);
+        EXPECT_FLOAT_EQ(v[e.index].u, e.u);
+        EXPECT_FLOAT_EQ(v[e.index].v, e.v);
+    }
+    EXPECT_EQ(strips->parts[0].texture[0], L"Data\\Textures\\refl.png");
+    const SModelData* plain = FindModel(f, L"Plain");
+    ASSERT_NE(plain, nullptr);
+    const std::vector<SMeshVertex>& q = plain->parts[0].vertices;
+    // Top left (x0, z1) and bottom right (x1, z0), as the quad lays them.
+    EXPECT_EQ(q[0].x, -4.0f);
+    EXPECT_EQ(q[0].z, 2.0f);
+    EXPECT_EQ(q[0].u, 0.0f);
+    EXPECT_EQ(q[0].v, 0.0f);
+    EXPECT_EQ(q[5].u, 1.0f);
+    EXPECT_EQ(q[5].v, 1.0f);
+    std::remove(out.c_str());
+}
+
 TEST(ModelTool, RejectsBadDescriptions) {
     const std::string out = std::string(KVR_BINARY_DIR) + "/tool_bad.kvrm";
     const char* bad[] = {
@@ -92,6 +137,10 @@ TEST(ModelTool, RejectsBadDescriptions) {
         "model A\n  triangles 0 0 0 1 1\n", // not whole triangles
         "model A\n  texture t.tga\n",       // no part to texture
         "model A\n  wobble 1\n",            // unknown statement
+        "model A\n  planar_uv\n",           // no part to map
+        "model A\n  points 0 0 0 1 0 1\n  planar_uv\n",              // points take no texture
+        "model A\n  triangles 0 0 0 1 0 0 0 1 0\n  planar_uv\n",     // no depth in z
+        "model A\n  triangles 0 0 0 1 0 0 0 0 1\n  planar_uv 1\n",   // takes no numbers
         "",                                 // nothing
     };
     for (const char* d : bad) EXPECT_NE(RunTool(d, out), 0) << d;
