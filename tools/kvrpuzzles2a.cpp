@@ -82,7 +82,8 @@ void SlidingStones(SOut& o) {
 }
 
 // Orrery: planets and pick triangles placed at the centre (pixel 507, 322) with their shape at local
-// (0, -R); the four gears at the corners turn about their own origins.
+// (0, -R); the four gears at the corners turn about their own origins. The lower pair stands clear of the
+// game panel (its top edge at pixel 640, its guide button from 612).
 void Orrery(SOut& o) {
     const double radius[5] = {71, 125, 183, 238, 284};
     const double cx = 507, cy = 322;
@@ -96,7 +97,7 @@ void Orrery(SOut& o) {
         Texture(o.models, Name("B2MG01_planet%d.png", k + 1));
         Shape(o.triggers, Name("TFP_Planeta%d", k + 1), cx, cy, -22, -r - 22, 22, -r + 22, 20, nullptr);
     }
-    const double gx[4] = {90, 934, 90, 934}, gy[4] = {90, 90, 678, 678};
+    const double gx[4] = {90, 934, 90, 934}, gy[4] = {90, 90, 548, 548};
     for (int g = 0; g < 4; ++g) {
         Shape(o.models, Name("S_Shesternya_%.2d", g + 1), gx[g], gy[g], -50, -50, 50, 50, 10, "FFFFFFFF");
         Texture(o.models, "B2MG01_gear.png");

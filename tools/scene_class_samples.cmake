@@ -12,6 +12,12 @@ endforeach()
 add_custom_command(TARGET sample_data POST_BUILD
     COMMAND kvrmodel ${CMAKE_SOURCE_DIR}/data/Data/Models/Back_27_points.txt
             ${KVR_GAMEDATA_DIR}/Data/Models/Back_27.KVRP)
+# The ghost faces' keyframes, one file per face.
+foreach(face 01 02 03 04 05 06 07 08 09 10 11 12 13)
+    add_custom_command(TARGET sample_data POST_BUILD
+        COMMAND kvranim keys ${CMAKE_SOURCE_DIR}/data/Data/Anim/ghost_face_${face}.txt
+                ${KVR_GAMEDATA_DIR}/Data/Anim/ghost_face_${face}.xml)
+endforeach()
 
 # The second half: each scene's models and pick triangles, the angel statue the statue scenes share, the
 # paths of the spline movers and the keyframes of the leaves, heads and feathers.

@@ -129,6 +129,14 @@ TEST_F(SampleWindows, TheDiaryShowsTheSampleNotes) {
     ASSERT_NE(diary->GetLeftForm(), nullptr);
     ASSERT_NE(diary->GetRightForm(), nullptr);
     EXPECT_EQ(diary->GetLeftForm()->GetChild(L"PlayerName")->GetText(), L"Anna");
+    // The whole book stands above the game panel, which is drawn over the diary from row 640 down.
+    BeginFrame();
+    diary->Render();
+    for (const int x : {140, 280, 512, 744, 880}) {
+        EXPECT_NE(render->ReadPixel(x, 615) & 0xFFFFFFu, 0x0000FFu) << x; // the book's lower edge
+        for (const int y : {645, 700, 760}) EXPECT_EQ(render->ReadPixel(x, y) & 0xFFFFFFu, 0x0000FFu) << x << "," << y;
+    }
+    render->End();
     // The map's tutorial hint with its arrow, in the first box.
     CHintMenu* hint = GetHintMenu(0);
     ASSERT_NE(hint, nullptr);

@@ -10,7 +10,9 @@
 #include <numbers>
 
 #include "KVRCore/Random.h"
+#include "KVRCore/Text.h"
 #include "KVRGame/MouseCursor.h"
+#include "KVRGame/StaticObject3D.h"
 #include "Levels/Level_11_MG13.h"
 #include "Levels/Level_2_MG01.h"
 #include "Levels/Level_33_MG09.h"
@@ -171,6 +173,13 @@ TEST_F(PuzzlesTwoARun, OrreryPlanetsTurnedToZeroWinAndTheStartIsKept) {
     script.Do("active from the first visit", [=] {
         ASSERT_NE(orrery(), nullptr);
         EXPECT_EQ(orrery()->active, 1);
+        // The corner gears stand whole above the game panel (its guide button, at the right, from row 612).
+        for (const auto& g : orrery()->gears) {
+            kvrgame::CStaticObject3D* gear = orrery()->GetStaticObject(g.name.c_str());
+            ASSERT_NE(gear, nullptr) << kvrcore::WideToUtf8(g.name);
+            const float bottom = 384.0f - (gear->GetPosition3D().z + gear->GetMesh().GetBox().Min.z);
+            EXPECT_LT(bottom, 612.0f) << kvrcore::WideToUtf8(g.name);
+        }
     });
     auto before = std::make_shared<std::array<float, 5>>();
     for (int k : {1, 3, 2, 0, 4}) {

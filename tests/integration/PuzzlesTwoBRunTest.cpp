@@ -9,8 +9,10 @@
 
 #include "Game.h"
 #include "GameFactory.h"
+#include "Interface/GamePanel.h"
 #include "KVRCore/InputSystem.h"
 #include "KVRCore/Text.h"
+#include "KVRGame/GUIButton.h"
 #include "KVRGame/GUIEditBox.h"
 #include "KVRGame/GameCore.h"
 #include "Levels/Level_34_MG10.h"
@@ -70,7 +72,7 @@ protected:
     // Clicks the coin faces' buttons one second apart: L "BRotateLeft", R "BRotateRight", C "BChange".
     void PressButtons(const std::string& moves) {
         for (char m : moves) {
-            Click(m == 'L' ? 412.0f : m == 'R' ? 620.0f : 516.0f, m == 'C' ? 620.0f : 560.0f);
+            Click(m == 'L' ? 412.0f : m == 'R' ? 620.0f : 516.0f, 600.0f);
             Frames(1.0f);
         }
     }
@@ -179,6 +181,16 @@ TEST_F(PuzzlesTwoBRun, CoinFacesSolvedByTheButtonsWithAndWithoutTheSavedCoin) {
     ASSERT_NE(coins, nullptr);
     EXPECT_EQ(coins->started, 1) << "the script starts the puzzle on its test event";
     for (auto* b : coins->buttons) ASSERT_NE(b, nullptr);
+    // Each button stands whole above the game panel: its lowest row is the button's, not the panel's.
+    ASSERT_NE(GetGamePanel(), nullptr);
+    for (auto* b : coins->buttons) {
+        const auto centre = b->GetPosition3D();
+        const float bottom = 384.0f - centre.z + b->GetHeight() / 2.0f - 1.0f;
+        EXPECT_TRUE(b->HitTest({centre.x, 0.0f, 384.0f - bottom})) << b->GetName();
+        EXPECT_LT(bottom, 640.0f) << b->GetName() << ": the panel's top edge";
+        Move(centre.x + 512.0f, bottom);
+        EXPECT_FALSE(GetGamePanel()->IsPointOverPanel(g_mouseCursor.get())) << b->GetName();
+    }
     // Save the coin, leave and come back: the start has faces 5 and 9 exchanged as well.
     coins->SaveObjectInt(L"moneta_01", 1);
     Type("back_s1");

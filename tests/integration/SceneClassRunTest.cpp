@@ -3,6 +3,8 @@
 // bubble comes up by itself, refuses a click elsewhere and ends on the door.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Game.h"
 #include "Interface/HintMenu.h"
 #include "Interface/HintMenuHolder.h"
@@ -11,9 +13,11 @@
 #include "KVRFileSystem/FileSystem.h"
 #include "KVRGame/GameCore.h"
 #include "KVRGame/MouseCursor.h"
+#include "KVRGame/StaticObject3D.h"
 #include "KVRGame/TextManager.h"
 #include "Levels/Level_1.h"
 #include "Levels/Level_27.h"
+#include "Levels/PointPath.h"
 #include "Objects/MaxAnim.h"
 #include "Logic/Factories.h"
 #include "Logic/Logic.h"
@@ -175,14 +179,49 @@ TEST_F(SceneClassRun, GhostFacesFlyOnTheSampleData) {
         EXPECT_NE(scene->faces[i].face, nullptr) << i;
         EXPECT_NE(scene->faces[i].smoke, nullptr) << i;
     }
-    int flying = 0;
+    // The fire stands whole above the game panel (its top edge at row 640: z above 384 - 640).
+    kvrgame::CStaticObject3D* fire = scene->GetStaticObject(L"S_ogon_06");
+    ASSERT_NE(fire, nullptr);
+    EXPECT_GT(fire->GetMesh().GetBox().Min.z, -256.0f);
+    // Each path comes in from outside the picture and leaves it on the other side; each face is a quad about
+    // its own origin, so it is drawn where its path is.
+    for (int i = 0; i < CLevel_27::kFaces; ++i) {
+        CPointPath path;
+        ASSERT_TRUE(path.Load(L"Back_27.KVRP", scene->paths[i].GetModelName(), g_gameCore)) << i;
+        kvrmath::Vec3<float> first, last;
+        path.Reset();
+        path.GetPosition(first);
+        path.JumpToEnd();
+        path.GetPosition(last);
+        EXPECT_GT(std::fabs(first.x), 537.0f) << i;
+        EXPECT_GT(std::fabs(last.x), 537.0f) << i;
+        EXPECT_LT(first.x * last.x, 0.0f) << i << ": across the picture";
+        ASSERT_NE(scene->faces[i].face->GetModel(), nullptr) << i;
+        const kvrcore::SAABBox& box = scene->faces[i].face->GetModel()->GetMesh().GetBox();
+        EXPECT_NEAR(box.Min.x + box.Max.x, 0.0f, 0.5f) << i;
+        EXPECT_NEAR(box.Min.z + box.Max.z, 0.0f, 0.5f) << i;
+        EXPECT_FALSE(scene->faces[i].face->IsPlaying()) << i << ": an idle face is not drawn";
+    }
+    // While a face flies its animation plays (it is drawn), and wherever it is inside the picture it is whole
+    // above the panel and below the top edge.
+    int flying = 0, seen = 0;
     for (int i = 0; i < 100; ++i) {
         scene->Update(0.05f, g_mouseCursor.get());
         scene->Render();
-        for (const SGhostFace& f : scene->faces) flying = std::max(flying, f.active);
+        for (int k = 0; k < CLevel_27::kFaces; ++k) {
+            const SGhostFace& f = scene->faces[k];
+            flying = std::max(flying, f.active);
+            if (scene->paths[k].GetState() != CPointPath::kMoving) continue;
+            EXPECT_TRUE(f.face->IsPlaying()) << k;
+            if (std::fabs(f.position.x) > 512.0f) continue;
+            ++seen;
+            EXPECT_LT(384.0f - f.position.z + 25.0f, 640.0f) << k;
+            EXPECT_GT(384.0f - f.position.z - 25.0f, 0.0f) << k;
+        }
     }
     EXPECT_EQ(scene->ghostOn, 1) << "the start list switches the effect on";
     EXPECT_EQ(flying, 1);
+    EXPECT_GT(seen, 0);
     episod.scene = nullptr;
     scene->UnLoad(3);
 }
