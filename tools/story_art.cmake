@@ -7,8 +7,8 @@ foreach(art ${KVR_STORY_ART})
 endforeach()
 add_dependencies(sample_data kvrpaint)
 # The cut-scenes' clips, each made from its painted picture (tools/art/Cutscenes.txt): length, size, rate.
-foreach(clip "rolik_01_01 8 320 180 25" "rolik_01_02 4 256 128 25" "rolik_03_03 20 320 180 10"
-        "rolik_bonus_end 3 320 180 25")
+foreach(clip "Rolik1 8 320 180 25" "rolik_01_02 4 256 128 25" "rolik_03_01 5 320 180 25"
+        "rolik_03_02 5 320 180 25" "rolik_03_03 20 320 180 10" "WH_rolik_02 3 320 180 25")
     separate_arguments(clip)
     list(GET clip 0 name)
     list(SUBLIST clip 1 4 shape)

@@ -144,11 +144,17 @@ long CVideoMenu::LoadProperty(TiXmlElement* element, unsigned long flags) {
     return result;
 }
 
-void CVideoMenu::UnlockSeen() {
+bool CVideoMenu::IsSeen(int page, int index) const {
+    if (page < 0 || page >= kPages || index < 0 || index >= GetPageSize(page)) return false;
     // The seen list comes from the player's file: its names are only compared, never opened.
     const std::vector<std::wstring>& seen = g_profile.seenCutScenes;
-    for (auto& page : m_pages)
-        for (SEntry& e : page) e.unlocked = std::find(seen.begin(), seen.end(), e.file) != seen.end() ? 1 : 0;
+    return std::find(seen.begin(), seen.end(), GetEntry(page, index).file) != seen.end();
+}
+
+void CVideoMenu::UnlockSeen() {
+    for (int p = 0; p < kPages; ++p)
+        for (int i = 0; i < GetPageSize(p); ++i)
+            m_pages[static_cast<size_t>(p)][static_cast<size_t>(i)].unlocked = IsSeen(p, i) ? 1 : 0;
 }
 
 int CVideoMenu::Show() {

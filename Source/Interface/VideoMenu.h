@@ -57,6 +57,8 @@ public:
     const SEntry& GetEntry(int page, int index) const {
         return m_pages[static_cast<size_t>(page)][static_cast<size_t>(index)];
     }
+    // Whether the current player has seen the entry's cut-scene: what Show unlocks it by.
+    bool IsSeen(int page, int index) const;
     CBaseRolik* GetVideo() const { return m_video.get(); }
     const std::wstring& GetPlayingFile() const { return m_playingFile; }
     // Test seam: the cut-scene objects the gallery plays.

@@ -143,7 +143,7 @@ TEST_F(CutsceneRun, IntroPlaysUntilSkippedAndIsSeen) {
     factory.hooks.afterUpdate = [&] {
         if (++frames == kFrameGuard) factory.window->PostClose();
         CBaseRolik* rolik = Playing();
-        if (skipFrame < 0 && rolik && rolik->GetName() == L"rolik_01_01" && rolik->GetTime() >= 2.0f) {
+        if (skipFrame < 0 && rolik && rolik->GetName() == L"Rolik1" && rolik->GetTime() >= 2.0f) {
             musicAtTwo = sound && sound->GetSoundState(L"Rolik_01_01_music") == kvrgame::SOUND_PLAYING;
             if (CRolikInterfaceMenu* overlay = GetRolikInterfaceMenu()) {
                 subtitleAtTwo = overlay->GetSubtitle() ? overlay->GetSubtitle()->GetText() : L"";
@@ -151,7 +151,7 @@ TEST_F(CutsceneRun, IntroPlaysUntilSkippedAndIsSeen) {
             }
             ClickSkip();
             skipFrame = frames;
-        } else if (skipFrame >= 0 && endFrame < 0 && (!rolik || rolik->GetName() != L"rolik_01_01")) {
+        } else if (skipFrame >= 0 && endFrame < 0 && (!rolik || rolik->GetName() != L"Rolik1")) {
             endFrame = frames;
             factory.window->PostClose();
         }
@@ -173,7 +173,7 @@ TEST_F(CutsceneRun, IntroPlaysUntilSkippedAndIsSeen) {
     EXPECT_GE(endFrame - skipFrame, 30);
     EXPECT_LE(endFrame - skipFrame, 34);
     const std::vector<std::wstring>& seen = g_profile.seenCutScenes;
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), L"rolik_01_01.xml"), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), L"Rolik1.xml"), 1);
 }
 
 TEST_F(CutsceneRun, FinalWaitsForAClickAndUnlocksTheBonus) {
@@ -234,7 +234,7 @@ TEST_F(CutsceneRun, BonusEndLoopsItsClipUntilTheDarkening) {
     factory.hooks.afterUpdate = [&] {
         if (++frames == kFrameGuard) factory.window->PostClose();
         CBaseRolik* rolik = Playing();
-        if (!rolik || rolik->GetName() != L"rolik_bonus_end") return;
+        if (!rolik || rolik->GetName() != L"WH_rolik_02") return;
         if (firstFrame < 0) firstFrame = frames;
         lastFrame = frames;
         lastTime = rolik->GetTime();
@@ -262,7 +262,7 @@ TEST_F(CutsceneRun, BonusEndLoopsItsClipUntilTheDarkening) {
     EXPECT_LE(lastFrame - firstFrame, 185);
     EXPECT_GE(factory.menuVisits, 2) << "back to the main menu";
     const std::vector<std::wstring>& seen = SavedProfile(L"Anna").seenCutScenes;
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), L"rolik_bonus_end.xml"), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), L"WH_rolik_02.xml"), 1);
 }
 
 } // namespace

@@ -153,7 +153,7 @@ TEST_F(GalleryCreditsRun, GalleryPagesAndAVideoPlayedToItsEnd) {
             Click(input, step == 1 || step == 4 ? 592 : 432, 686);
             Next(step);
             break;
-        case 5: // the first row: its video (two seconds of the sample clip) plays over the menu
+        case 5: // the first row: its video (the intro, eight seconds) plays over the menu
             if (!idle) break;
             pages.push_back(gallery->GetPage());
             lockedSecond = gallery->GetEntry(0, 1).unlocked == 0 && gallery->GetEntry(0, 0).unlocked == 1;

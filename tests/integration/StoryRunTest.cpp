@@ -304,8 +304,10 @@ TEST_F(StoryRun, TheSkeletonIsWalkedAndTheConsoleMovesIt) {
     EXPECT_TRUE(afterFirst.resumeStep.empty());
     EXPECT_EQ(afterFirst.playMode, 0) << "the final cut-scene reset the profile for a new game, written at the end";
     EXPECT_EQ(afterFirst.bonusUnlocked, 1);
+    // The intro, the one over the scene, then the ending's three parts in a row.
     EXPECT_EQ(afterFirst.seenCutScenes,
-              (std::vector<std::wstring>{L"rolik_01_01.xml", L"rolik_01_02.xml", L"rolik_03_03.xml"}));
+              (std::vector<std::wstring>{L"Rolik1.xml", L"rolik_01_02.xml", L"rolik_03_01.xml", L"rolik_03_02.xml",
+                                         L"rolik_03_03.xml"}));
     // "episod Episod_Bonus" jumps to the bonus chapter before the fade ends: no mini-game on the way.
     EXPECT_EQ(closed(1), 0);
     EXPECT_LT(fadeFramesSeen[1], 20);

@@ -5,8 +5,10 @@
 // from the way board, the clock that ends the episode, the mini-game frame, the final cut-scene, the main
 // menu; then the bonus chapter to its end. State is only read, to check the checkpoints; a screenshot of each
 // goes next to the test's output.
+#include "Cutscenes/BaseRolik.h"
 #include "Interface/ExtrasMenu.h"
 #include "Interface/GamePanel.h"
+#include "Interface/VideoMenu.h"
 #include "PlaythroughRun.h"
 
 namespace {
@@ -70,14 +72,27 @@ TEST_F(Playthrough, TheStoryFromANewPlayerToTheBonusChapterWithAQuitAndResume) {
     script.Until("the mini-game frame", [] { return InMode(LOGIC_MODE_MINIGAME); }, 600);
     script.Wait(40);
     Shot("05_minigame_frame");
+    // The gallery's tiles by the player's seen list: the intro's is open, the ending's not yet.
+    bool introTile = false, endingTileBefore = true, endingTileAfter = false, bonusEndTile = false;
+    auto tile = [](int page, int index) { return GetVideoMenu() && GetVideoMenu()->IsSeen(page, index); };
+    script.Do("note the gallery before the ending", [&] {
+        introTile = tile(0, 0);
+        endingTileBefore = tile(0, 5);
+    });
     ClickAt("the frame's close button", kFrameClose);
-    script.Until("the final cut-scene", [] { return InMode(LOGIC_MODE_ROLIK); }, 600);
+    // The ending's first two parts end by themselves; the titles come last.
+    script.Until("the final cut-scene", [] {
+        return InMode(LOGIC_MODE_ROLIK) && Logic()->rolik && Logic()->rolik->GetName() == L"rolik_03_03";
+    }, 900);
     script.Wait(19 * 30); // its titles take a click after 18 s
     Shot("06_final");
     ClickAt("the titles", kNeutral);
     bool bonusAtMenu = false;
     script.Until("the main menu after the story", [] { return g_screen == SCREEN_MAIN_MENU; }, 3000);
-    script.Do("note the bonus", [&] { bonusAtMenu = g_profile.bonusUnlocked != 0; });
+    script.Do("note the bonus", [&] {
+        bonusAtMenu = g_profile.bonusUnlocked != 0;
+        endingTileAfter = tile(0, 5);
+    });
     // The win notice over the main menu, once.
     script.Until("the win notice", [] { return MenuIdle(GetWinMenu()); }, 600);
     Shot("07_win_notice");
@@ -91,11 +106,16 @@ TEST_F(Playthrough, TheStoryFromANewPlayerToTheBonusChapterWithAQuitAndResume) {
     ClickAt("the bonus candle", kBonusCandle);
     script.Until("the bonus chapter's last clip", [] { return InMode(LOGIC_MODE_ROLIK); }, 600);
     script.Until("the main menu after the bonus chapter", [] { return g_screen == SCREEN_MAIN_MENU; }, 3000);
+    script.Do("note the gallery after the bonus chapter", [&] { bonusEndTile = tile(2, 6); });
     LookAtTheGuide(guidePagesAfter);
     ASSERT_NO_FATAL_FAILURE(Play());
 
     EXPECT_TRUE(keyAfterResume) << "the key found before the quit is still in the inventory";
     EXPECT_TRUE(bonusAtMenu) << "the main story's end unlocked the bonus chapter";
+    EXPECT_TRUE(introTile) << "the intro opened the gallery's first tile";
+    EXPECT_FALSE(endingTileBefore) << "the ending's tile waits for the ending";
+    EXPECT_TRUE(endingTileAfter) << "and opens once the story played it";
+    EXPECT_TRUE(bonusEndTile) << "the bonus chapter's end opened its tile";
     EXPECT_EQ(guidePagesBefore, CExtrasMenu::kLockedPages) << "the bonus pages wait for the story's end";
     EXPECT_GT(guidePagesAfter, CExtrasMenu::kLockedPages) << "the story's end opened the guide's bonus pages";
     CPlayerProfile saved = SavedProfile(L"Tess");

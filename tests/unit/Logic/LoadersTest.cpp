@@ -279,8 +279,8 @@ TEST(SampleStory, ReloadReadsTheLogicFileWhateverTheCaseOfItsName) {
         EXPECT_TRUE(ep.state.actionTable.lists.count(list)) << kvrcore::WideToUtf8(list);
     EXPECT_TRUE(logic.episodes.at(L"Episod_Bonus").state.backCounters.count(L"Back_B1.xml"));
     ASSERT_EQ(logic.LoadSteps(L"Data\\Logic\\Steps.xml"), 1);
-    ASSERT_EQ(logic.steps.size(), 8u);
-    EXPECT_EQ(logic.steps[5].NameStep, L"Step_006") << "the bonus chapter starts at index 5";
+    ASSERT_EQ(logic.steps.size(), 10u);
+    EXPECT_EQ(logic.steps[7].NameStep, L"Step_006") << "the bonus chapter starts at index 7";
 }
 
 } // namespace

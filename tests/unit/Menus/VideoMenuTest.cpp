@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <utility>
 
 #include "AppConfig.h"
 #include "Cutscenes/BaseRolik.h"
@@ -172,8 +173,17 @@ TEST_F(VideoMenu, SeenCutScenesUnlockTheirEntriesByExactName) {
     EXPECT_EQ(Gallery().GetPage(), 0);
     int unlocked = 0;
     for (int p = 0; p < CVideoMenu::kPages; ++p)
-        for (int i = 0; i < CVideoMenu::GetPageSize(p); ++i) unlocked += Gallery().GetEntry(p, i).unlocked;
+        for (int i = 0; i < CVideoMenu::GetPageSize(p); ++i) {
+            unlocked += Gallery().GetEntry(p, i).unlocked;
+            EXPECT_EQ(Gallery().IsSeen(p, i), Gallery().GetEntry(p, i).unlocked == 1) << p << " " << i;
+        }
     EXPECT_EQ(unlocked, 2);
+    const std::pair<int, int> outside[] = {{-1, 0}, {3, 0}, {0, 8}, {1, 7}, {2, -1}};
+    for (auto [p, i] : outside) EXPECT_FALSE(Gallery().IsSeen(p, i)) << p << " " << i;
+    // The query reads the list as it is now; the entries keep what the last Show found.
+    g_profile.seenCutScenes.push_back(L"rolik_03_01.xml");
+    EXPECT_TRUE(Gallery().IsSeen(0, 5));
+    EXPECT_EQ(Gallery().GetEntry(0, 5).unlocked, 0);
     EXPECT_EQ(Gallery().GetEntry(0, 0).unlocked, 1);
     EXPECT_EQ(Gallery().GetEntry(0, 1).unlocked, 0) << "names are compared exactly";
     EXPECT_EQ(Gallery().GetEntry(1, 1).unlocked, 1);
