@@ -1,9 +1,11 @@
 // Frame times of the whole program on the sample data, at 1024 x 768 (the offscreen video driver unless the
 // environment names another): the start-up to the first frame of the main menu, against the loading bar's
 // default of 5 s, and for each scene of the sample story the mean and the worst frame (update and render),
-// against the 16.7 ms of a frame at 60 frames a second. The program starts as WinMain starts it, in a fresh
-// per-user folder holding "game.ini" and one player; the scenes are entered with the console's commands and
-// the frames advance by a fixed step of 1/60 s. Frame pacing is off, so no frame waits for the next one.
+// against the 16.7 ms of a frame at 60 frames a second. The start-up is also given up to the end of the
+// loading alone: the logos then still play their own fixed times, and the menu its passage. The program
+// starts as WinMain starts it, in a fresh per-user folder holding "game.ini" and one player; the scenes are
+// entered with the console's commands and the frames advance by a fixed step of 1/60 s. Frame pacing is off,
+// so no frame waits for the next one.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -81,6 +83,7 @@ public:
         if (!m_app->Init(L"game.ini") || !m_app->InitGame()) return -1.0;
         g_startup = 0;
         if (!m_app->GetGame()->Start()) return -1.0;
+        m_loadedS = std::chrono::duration<double>(Clock::now() - t0).count();
         while (Clock::now() - t0 < kStartLimit) {
             const bool menu = g_screen == SCREEN_MAIN_MENU; // this frame draws it
             if (!Frame()) return -1.0;
@@ -123,6 +126,10 @@ public:
         if (Until([this, &file] { return Scene(file) != nullptr; })) return true;
         return Why(file, "the command did not take");
     }
+
+    // Seconds of the last start spent before the loading finished (window, loading screen and all game
+    // data), without the logos' and the menu passage's own times that follow it.
+    double LoadedSeconds() const { return m_loadedS; }
 
     // Why the last scene did not come, with the scene that was on screen and the mode in front of it.
     const std::string& LastFailure() const { return m_why; }
@@ -257,6 +264,7 @@ private:
     std::filesystem::path m_root;
     std::wstring m_userDir;
     std::string m_why;
+    double m_loadedS = -1.0;
     bool m_frameEnded = false;
 };
 
@@ -274,6 +282,7 @@ std::vector<SSceneResult>& SceneResults() {
     return r;
 }
 double g_startupS = -1.0;
+double g_loadingS = -1.0;
 
 void BM_StartupToMainMenu(benchmark::State& state) {
     for (auto _ : state) {
@@ -284,9 +293,12 @@ void BM_StartupToMainMenu(benchmark::State& state) {
         }
         state.SetIterationTime(s);
         g_startupS = s;
+        g_loadingS = Program().LoadedSeconds();
     }
     state.counters["budget_s"] = kStartupBudgetS;
     state.counters["of_budget"] = g_startupS / kStartupBudgetS;
+    state.counters["loading_s"] = g_loadingS;
+    state.counters["loading_of_budget"] = g_loadingS / kStartupBudgetS;
 }
 
 void BM_SceneFrame(benchmark::State& state, const std::wstring& file) {
@@ -349,6 +361,9 @@ void PrintSummary() {
     if (g_startupS >= 0)
         std::printf("  %-24s %8.3f s    %5.2f of the budget\n", "start-up to main menu", g_startupS,
                     g_startupS / kStartupBudgetS);
+    if (g_loadingS >= 0)
+        std::printf("  %-24s %8.3f s    %5.2f of the budget\n", "loading (no logos)", g_loadingS,
+                    g_loadingS / kStartupBudgetS);
     for (const SSceneResult& r : SceneResults())
         std::printf("  %-24s mean %6.2f ms (%4.2f)   worst %6.2f ms (%4.2f)\n", r.scene.c_str(), r.meanMs,
                     r.meanMs / kFrameBudgetMs, r.worstMs, r.worstMs / kFrameBudgetMs);

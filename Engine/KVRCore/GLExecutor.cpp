@@ -286,6 +286,9 @@ void CGLExecutor::Clear(uint32_t argb) {
 }
 
 void CGLExecutor::Present() {
+    // The swap of an offscreen (pbuffer) surface hands nothing to the driver: without this flush a software
+    // driver piles up hundreds of frames and then draws them all inside one frame.
+    glFlush();
     SDL_GL_SwapWindow(SdlWindow(m_window));
 }
 

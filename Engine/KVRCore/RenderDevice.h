@@ -108,7 +108,8 @@ bool TtfLibraryRunning();
 struct STtfFace {
     std::shared_ptr<STtfLibrary> library; // declared first: goes after the face is closed
     struct _TTF_Font* font = nullptr;
-    std::vector<uint8_t> bytes;
+    // The font file, shared by every face made from it; the face reads from it while it is open.
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
     STtfFace() = default;
     STtfFace(const STtfFace&) = delete;
     STtfFace& operator=(const STtfFace&) = delete;

@@ -185,6 +185,7 @@ void CRenderSystem::Release() {
     d.inFrame = false;
     // Fonts made here keep the TrueType library until the last of them goes.
     d.ttf.reset();
+    d.fontFiles.clear();
 }
 
 bool CRenderSystem::IsInit() const {

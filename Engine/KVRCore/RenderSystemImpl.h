@@ -32,6 +32,8 @@ struct SRenderSystemImpl {
     std::map<std::wstring, CTexture> textureCache;
     std::map<std::wstring, SBitmapFontDef, NoCaseLess> bitmapFonts;
     std::shared_ptr<STtfLibrary> ttf; // held while the system makes fonts; each face holds it too
+    // Font files by name, read once while any font made from them lives (the menus make hundreds).
+    std::map<std::wstring, std::weak_ptr<const std::vector<uint8_t>>> fontFiles;
     std::map<unsigned, unsigned> bufferHints;
     CVertexBufferManager bufferManager;
     CTextureManager textureManager;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -16,6 +18,20 @@
 namespace kvrcore {
 
 namespace {
+
+using FontFiles = std::map<std::wstring, std::weak_ptr<const std::vector<uint8_t>>>;
+
+// The bytes of a font file: those still held by a font made from it, else read (null when the read fails or
+// gives nothing).
+template <class Read>
+std::shared_ptr<const std::vector<uint8_t>> SharedFontFile(FontFiles& files, const std::wstring& key, Read read) {
+    if (auto it = files.find(key); it != files.end())
+        if (auto kept = it->second.lock()) return kept;
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    if (!read(*bytes) || bytes->empty()) return nullptr;
+    files[key] = bytes;
+    return bytes;
+}
 
 std::wstring StemOf(const wchar_t* file) {
     std::wstring f = file ? file : L"";
@@ -139,34 +155,35 @@ int CRenderSystem::CreateFontW(CFont& font, const wchar_t* name, int height, int
     auto face = std::make_shared<STtfFace>();
     face->library = d.ttf;
     const std::wstring n = name;
-    bool found = false;
-    if (HasExtension(n, L".ttf") || HasExtension(n, L".otf")) {
-        found = kvrfile::CFileSystem::Instance().ReadFile(n, face->bytes);
-    } else {
-        found = kvrfile::CFileSystem::Instance().ReadFile(n + L".ttf", face->bytes);
-    }
-    if (!found) {
+    const std::wstring file = HasExtension(n, L".ttf") || HasExtension(n, L".otf") ? n : n + L".ttf";
+    face->bytes = SharedFontFile(d.fontFiles, file, [&file](std::vector<uint8_t>& out) {
+        return kvrfile::CFileSystem::Instance().ReadFile(file, out);
+    });
+    if (!face->bytes) {
         // A family the data names but does not ship: the system's DejaVu face of that weight.
         const bool mono = n.find(L"Mono") != std::wstring::npos;
-        std::string path =
+        const std::string path =
             std::string(kDejaVu) + (mono ? "DejaVuSansMono" : "DejaVuSans") + (bold ? "-Bold.ttf" : ".ttf");
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (f) {
+        face->bytes = SharedFontFile(d.fontFiles, Utf8ToWide(path), [&path](std::vector<uint8_t>& out) {
+            std::FILE* f = std::fopen(path.c_str(), "rb");
+            if (!f) return false;
+            bool read = false;
             std::fseek(f, 0, SEEK_END);
             long len = std::ftell(f);
             std::fseek(f, 0, SEEK_SET);
             if (len > 0 && len < 64L * 1024 * 1024) {
-                face->bytes.resize(static_cast<size_t>(len));
-                found = std::fread(face->bytes.data(), 1, face->bytes.size(), f) == face->bytes.size();
+                out.resize(static_cast<size_t>(len));
+                read = std::fread(out.data(), 1, out.size(), f) == out.size();
             }
             std::fclose(f);
-        }
+            return read;
+        });
     }
-    if (!found || face->bytes.empty()) {
+    if (!face->bytes) {
         KVR_LOG_ERROR(L"Font %s not found", name);
         return -1;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(face->bytes.data(), static_cast<int>(face->bytes.size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(face->bytes->data(), static_cast<int>(face->bytes->size()));
     const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * data->rasterScale)));
     face->font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
     if (!face->font) {

@@ -69,7 +69,7 @@ protected:
     // The child: the program from its start to the first scene of the story. It marks the main menu (the
     // restart is done), the step the story resumed at, and, in the last round, closes the window there.
     void RunChild(const std::wstring& resumeAt, bool last) {
-        // Clicks skip the start-up logos, which run on the wall clock.
+        // Clicks skip the start-up logos.
         script.Until(
             "the main menu",
             [n = 0]() mutable {

@@ -19,6 +19,7 @@
 #include "KVRCore/DebugLog.h"
 #include "KVRCore/RenderSystem.h"
 #include "KVRGame/GameCore.h"
+#include "LoadProgress.h"
 #include "Levels/BaseLevel.h"
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
@@ -105,6 +106,9 @@ protected:
     // Starts the program and runs its frame loop until the window closes; the script runs between frames.
     void Play() {
         ASSERT_NO_FATAL_FAILURE(Start(app));
+        // The logos and the loading bar advance by the frame step too, not by the wall clock: a loading step
+        // or a frame counts as one step of the fixed frame time.
+        if (g_loadProgress) g_loadProgress->SetClock([t = 0.0]() mutable { return t += kFrame; });
         render = app->GetCore()->GetRender();
         frames = 0;
         stuckScreen = -1;
@@ -162,7 +166,7 @@ protected:
     }
     // From the main menu: Play, then the play menu's button.
     void EnterFromMainMenu(SPoint choice) {
-        // The start-up logos run on the wall clock: many quick frames pass before the menu.
+        // The start-up logos and the menu's passage take a few hundred frames.
         script.Until("the main menu", [] { return g_screen == SCREEN_MAIN_MENU; }, 40000);
         script.Wait(15);
         ClickAt("Play", kPlay);

@@ -1,5 +1,6 @@
 // Modes, the design area in windows of other shapes, wide mode, screenshots and text.
 #include "KVRCore/DebugLog.h"
+#include "KVRCore/RenderDevice.h"
 #include "RenderFixture.h"
 
 using namespace kvrcore;
@@ -110,6 +111,29 @@ TEST_F(Display, TextIsDrawnInsideItsRectangleAndAligned) {
     ASSERT_GE(render.DrawTextW(font, left, L"Hello", 0, 0xFFFFFFFF, 4), 0);
     EXPECT_EQ(lit(0, 140, 0, 25), 0) << "the 2D transform moves text";
     EXPECT_GT(lit(150, 256, 0, 25), 20);
+}
+
+TEST_F(Display, FontsOfOneFileShareOneReadOfItWhileOneOfThemLives) {
+    CFont small, large, bold;
+    ASSERT_GE(render.CreateFontW(small, L"DejaVu Sans", 20, 0, 1, 0, 256), 0);
+    ASSERT_GE(render.CreateFontW(large, L"DejaVu Sans", 40, 0, 1, 0, 256), 0);
+    ASSERT_GE(render.CreateFontW(bold, L"DejaVu Sans", 20, 1, 1, 0, 256), 0);
+    const auto& bytes = small.Data()->face->bytes;
+    ASSERT_TRUE(bytes && !bytes->empty());
+    EXPECT_EQ(bytes, large.Data()->face->bytes) << "two sizes of one file: one read";
+    EXPECT_NE(bytes, bold.Data()->face->bytes) << "the bold face is another file";
+    EXPECT_GT(large.GetTextWidth(L"Hello"), small.GetTextWidth(L"Hello") * 1.5f) << "each keeps its own size";
+    EXPECT_GT(bold.GetTextWidth(L"Hello"), small.GetTextWidth(L"Hello"));
+
+    // The last font of a file gone, its bytes go; the next font reads the file again and works.
+    std::weak_ptr<const std::vector<uint8_t>> held = bytes;
+    small.Release();
+    EXPECT_FALSE(held.expired()) << "still in use by the large font";
+    large.Release();
+    EXPECT_TRUE(held.expired());
+    CFont again;
+    ASSERT_GE(render.CreateFontW(again, L"DejaVu Sans", 20, 0, 1, 0, 256), 0);
+    EXPECT_GT(again.GetTextWidth(L"Hello"), 0.0f);
 }
 
 TEST_F(Display, DrawingInPixelsCoversTheWindow) {
