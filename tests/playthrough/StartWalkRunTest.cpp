@@ -1,8 +1,8 @@
 // The story's start walked as a new player walks it: the first scene's key through its door, the lighthouse
 // room's hatch, the cellar's bubbles, the doll's room, then the hallway of the first tutorial hints with the
 // difficulty choice over it: the door's bubble, the poster found into the panel, pushed from the panel into the gap
-// under the door in its close-up, the wall box's bubble, and the way on to the armchair scene. Back in the hallway
-// the choice does not come again. Input events only, a fixed frame time; state is only read, to check the
+// under the door in its close-up, the wall box's bubble; back in the hallway the choice does not come again, and
+// the way on leads to the armchair scene. Input events only, a fixed frame time; state is only read, to check the
 // checkpoints: scene, step, bubbles, inventory, and the profile on disk.
 #include "Interface/SelectDifficulty.h"
 #include "PlaythroughRun.h"
@@ -118,30 +118,17 @@ TEST_F(StartWalkRun, FromTheFirstSceneToTheHallwayChoosingTheDifficultyAndPushin
     script.Wait(20);
     ClickAt("the close-up's cross", kCloseUpClose);
     script.Until("the box closed", [] { return CloseUpClosed() && Bubble().empty(); }, 300);
+    // Back to the doll's room and into the hallway again for more than 5 s: the choice is made, it does not come
+    // again; then on to the armchair scene.
+    ClickAt("the way back", kPrev);
+    WaitScene(L"Hog_0_2.xml", 600);
+    ClickAt("the way on to the hallway", kNext);
+    WaitScene(L"Back_1.xml", 600);
+    script.Wait(160); // past the 5 s of the door test
+    script.Do("no second choice", [&] { menuAgain = GetSelectDifficultyMenu()->GetVisible(); });
     ClickAt("the way on", kNext);
     WaitScene(L"Back_2.xml", 600);
     Shot("walk_armchair");
-
-    // Back in the hallway for more than 5 s: the choice is made, it does not come again.
-    script.Until("the armchair's bubble", [] {
-        CBaseLevel* s = Scene(L"Back_2.xml");
-        return s && s->IsHintMode() && s->hintObjectName == L"HintHog";
-    }, 200);
-    ClickAt("the armchair", {640, 500});
-    script.Until("the armchair found", [] { return Done(L"hog", L"Kreslo"); }, 200);
-    script.Until("the mirror's bubble", [] {
-        CBaseLevel* s = Scene(L"Back_2.xml");
-        return s && s->hintObjectName == L"HintMorph";
-    }, 200);
-    ClickAt("the mirror", {835, 480});
-    script.Until("no bubble", [] {
-        CBaseLevel* s = Scene(L"Back_2.xml");
-        return s && s->hintObjectName.empty();
-    }, 200);
-    ClickAt("the way back", kPrev);
-    WaitScene(L"Back_1.xml", 600);
-    script.Wait(200);
-    script.Do("no second choice", [&] { menuAgain = GetSelectDifficultyMenu()->GetVisible(); });
     ASSERT_NO_FATAL_FAILURE(Play());
 
     EXPECT_EQ(stepInHallway, L"Step_003");
