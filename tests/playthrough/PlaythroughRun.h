@@ -217,6 +217,15 @@ protected:
         ClickAt("the hint button", kHintButton);
         script.Wait(60);
     }
+    // The first scene's key found (its item window closed by OK), then through the door.
+    void KeyFoundAndThroughTheDoor() {
+        ClickAt("the key", kKey);
+        script.Until("the key in the inventory", [] { return g_profile.FindCounter(L"Key") > 0; }, 120);
+        script.Wait(60);
+        ClickAt("the item window's OK", kItemOk);
+        script.Wait(90);
+        KeyThroughTheDoor();
+    }
     // From the main menu: the extras open on the guide; the pages within its reach are noted, and it closes.
     void LookAtTheGuide(int& pages) {
         script.Until("the main menu", [] { return g_screen == SCREEN_MAIN_MENU; }, 40000);

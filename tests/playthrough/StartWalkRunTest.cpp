@@ -51,12 +51,7 @@ TEST_F(StartWalkRun, FromTheFirstSceneToTheHallwayChoosingTheDifficultyAndPushin
     std::wstring stepInHallway;
 
     NewPlayerToTheFirstScene("Mira", nullptr);
-    ClickAt("the key", kKey);
-    script.Until("the key in the inventory", [] { return g_profile.FindCounter(L"Key") > 0; }, 120);
-    script.Wait(60);
-    ClickAt("the item window's OK", kItemOk);
-    script.Wait(90);
-    KeyThroughTheDoor();
+    KeyFoundAndThroughTheDoor();
     ClickAt("the hatch", kHatch);
     WaitScene(L"Hog_0_1.xml", 600);
     CellarBubbles();

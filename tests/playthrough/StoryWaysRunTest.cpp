@@ -42,12 +42,7 @@ TEST_F(StoryWaysRun, FromTheLighthouseRoomThroughTheCellarToBothGalleriesAndBack
 
     // A new player, the intro skipped, the keeper's words; the key opens the door to the lighthouse room.
     NewPlayerToTheFirstScene("Ivo", nullptr);
-    ClickAt("the key", kKey);
-    script.Until("the key in the inventory", [] { return g_profile.FindCounter(L"Key") > 0; }, 120);
-    script.Wait(60);
-    ClickAt("the item window's OK", kItemOk);
-    script.Wait(90);
-    KeyThroughTheDoor();
+    KeyFoundAndThroughTheDoor();
     // Each place has its ambient loop: the rain here, the draught in the cellar.
     script.Until("the rain", [this] { return Sounding(L"AS_Ep01_rain"); }, 120);
 
