@@ -89,7 +89,7 @@ TEST_F(SceneClassRun, DoorBubbleRefusesAClickElsewhereAndEndsOnTheDoor) {
         level->OpenSimpleObject(kind, name, L"", 0);
     }
     ASSERT_EQ(Entry(L"B01Plakat").pickState, 1);
-    ASSERT_EQ(Entry(L"Dver").pickState, 1);
+    ASSERT_EQ(Entry(L"TM_Dver").pickState, 1);
 
     // Nothing for the first three seconds; the door test comes between 3 and 5 s.
     for (int i = 0; i < 59; ++i) Frame(900, 100, false);
@@ -101,8 +101,8 @@ TEST_F(SceneClassRun, DoorBubbleRefusesAClickElsewhereAndEndsOnTheDoor) {
     EXPECT_EQ(hint->GetCurrentName(), L"HintDver");
 
     // The poster refuses its click while the bubble points at the door.
-    Frame(190, 230, true);
-    Frame(190, 230, false);
+    Frame(326, 289, true);
+    Frame(326, 289, false);
     EXPECT_TRUE(level->Saw(L"mm_TF_B01Plakat 0")) << "the poster's events reach the class and are refused";
     EXPECT_EQ(Entry(L"B01Plakat").pickState, 1) << "the poster is not taken";
     EXPECT_EQ(level->hintObjectName, L"HintDver");
@@ -113,7 +113,7 @@ TEST_F(SceneClassRun, DoorBubbleRefusesAClickElsewhereAndEndsOnTheDoor) {
     EXPECT_TRUE(level->Saw(L"mc_TM_Dver 1"));
     EXPECT_TRUE(level->Saw(L"del_mouse_Dver 1"));
     EXPECT_NE(level->hintObjectName, L"HintDver");
-    EXPECT_EQ(Entry(L"Dver").pickState, 3) << "the door was used";
+    EXPECT_EQ(Entry(L"TM_Dver").pickState, 3) << "the door was used";
     for (int i = 0; i < 15; ++i) Frame(900, 100, false);
     EXPECT_EQ(level->hintObjectName, L"HintPlakat");
     // The scene's own data loads whole (the emitters' table, which brings the panel's found-object sparkle, is

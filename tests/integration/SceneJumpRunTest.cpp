@@ -59,7 +59,7 @@ TEST_F(SceneJumpRun, DoorBubbleRefusesAClickElsewhereAndEndsOnTheDoor) {
         },
         200);
     // The poster refuses its click while the bubble points at the door.
-    PressAt("the poster", 190, 230);
+    PressAt("the poster", 328, 290);
     script.Wait(5);
     int posterAfter = -1;
     std::wstring bubbleAfterPoster;
@@ -71,7 +71,7 @@ TEST_F(SceneJumpRun, DoorBubbleRefusesAClickElsewhereAndEndsOnTheDoor) {
     script.Until(
         "the door bubble ends", [&] { return level->hintObjectName != L"HintDver"; }, 30);
     int doorAfter = -1;
-    script.Do("the door used", [&] { doorAfter = Entry(level, L"Dver").pickState; });
+    script.Do("the door used", [&] { doorAfter = Entry(level, L"TM_Dver").pickState; });
     script.Until(
         "the poster's bubble", [&] { return level->hintObjectName == L"HintPlakat"; }, 60);
     Run();

@@ -91,6 +91,8 @@ constexpr SPoint kDoor{890, 380}, kClock{480, 100}, kBooksTile{346, 314}, kFirst
 constexpr SPoint kLr1Back{120, 600}, kFrameClose{976, 36}, kWinOk{516, 400}, kItemOk{512, 418};
 constexpr SPoint kBonusCoins{230, 615}, kBonusCandle{715, 470};
 constexpr SPoint kExtras{512, 420}, kExtrasClose{847, 120};
+constexpr SPoint kHatch{780, 600}, kStone{210, 145}, kCellarEmpty{512, 90}, kMatches{750, 550};
+constexpr SPoint kCellarCandle{315, 240}, kHintButton{966, 726};
 
 class Playthrough : public runtest::CSampleRun {
 protected:
@@ -203,6 +205,30 @@ protected:
         script.Wait(60);
         ClickAt("the doorway", kDoor);
         WaitScene(L"Back_LR1.xml");
+    }
+    // The cellar's tutorial bubbles: the stone, the red remark (a click ends it), the matches onto the candle,
+    // and the hint button it then points at.
+    void CellarBubbles() {
+        ClickAt("the grey stone", kStone);
+        script.Wait(60);
+        ClickAt("the red remark (ends it)", kCellarEmpty);
+        script.Wait(40);
+        ClickAt("the matches", kMatches);
+        script.Wait(20);
+        ClickAt("the candle", kCellarCandle);
+        script.Until("the candle lit", [] { return Done(L"spush", L"H1Spichki"); }, 120);
+        script.Wait(40);
+        ClickAt("the hint button", kHintButton);
+        script.Wait(60);
+    }
+    // The first scene's key found (its item window closed by OK), then through the door.
+    void KeyFoundAndThroughTheDoor() {
+        ClickAt("the key", kKey);
+        script.Until("the key in the inventory", [] { return g_profile.FindCounter(L"Key") > 0; }, 120);
+        script.Wait(60);
+        ClickAt("the item window's OK", kItemOk);
+        script.Wait(90);
+        KeyThroughTheDoor();
     }
     // From the main menu: the extras open on the guide; the pages within its reach are noted, and it closes.
     void LookAtTheGuide(int& pages) {

@@ -11,9 +11,8 @@
 
 namespace {
 
-constexpr SPoint kHatch{780, 600}, kPrev{49, 600}, kNext{975, 600}, kRg1Back{940, 595};
-constexpr SPoint kGallery1{190, 310}, kGallery2{834, 310}, kCellarEmpty{512, 90};
-constexpr SPoint kMagnifier{650, 470}, kMatches{750, 550}, kCellarCandle{315, 240}, kHintButton{966, 726};
+constexpr SPoint kPrev{49, 600}, kNext{975, 600}, kRg1Back{940, 595};
+constexpr SPoint kGallery1{190, 310}, kGallery2{834, 310}, kMagnifier{650, 470};
 constexpr SPoint kBubbleOk{712, 291}; // the cellar's list bubble's OK
 
 struct SHogPart {
@@ -21,7 +20,6 @@ struct SHogPart {
     SPoint at;
 };
 // After the stone the tutorial leads to the matches and the candle; the other parts come after its bubbles.
-constexpr SPoint kStone{210, 145};
 constexpr SHogPart kCellarRest[] = {
     {"the first shell", {585, 170}}, {"the second shell", {145, 520}}, {"the blue feather", {830, 340}},
     {"the horseshoe", {460, 440}},
@@ -44,12 +42,7 @@ TEST_F(StoryWaysRun, FromTheLighthouseRoomThroughTheCellarToBothGalleriesAndBack
 
     // A new player, the intro skipped, the keeper's words; the key opens the door to the lighthouse room.
     NewPlayerToTheFirstScene("Ivo", nullptr);
-    ClickAt("the key", kKey);
-    script.Until("the key in the inventory", [] { return g_profile.FindCounter(L"Key") > 0; }, 120);
-    script.Wait(60);
-    ClickAt("the item window's OK", kItemOk);
-    script.Wait(90);
-    KeyThroughTheDoor();
+    KeyFoundAndThroughTheDoor();
     // Each place has its ambient loop: the rain here, the draught in the cellar.
     script.Until("the rain", [this] { return Sounding(L"AS_Ep01_rain"); }, 120);
 
@@ -64,19 +57,7 @@ TEST_F(StoryWaysRun, FromTheLighthouseRoomThroughTheCellarToBothGalleriesAndBack
         if (g_logicSave.FindPieceList(L"hog", L"Kamen", kamen) && kamen) partsAtEntry = kamen->pieces.size();
     });
     Shot("ways_01_cellar");
-    // The tutorial's bubbles: the stone, the red remark (a click ends it), the matches onto the candle, and the
-    // hint button it then points at.
-    ClickAt("the grey stone", kStone);
-    script.Wait(60);
-    ClickAt("the red remark (ends it)", kCellarEmpty);
-    script.Wait(40);
-    ClickAt("the matches", kMatches);
-    script.Wait(20);
-    ClickAt("the candle", kCellarCandle);
-    script.Until("the candle lit", [] { return Done(L"spush", L"H1Spichki"); }, 120);
-    script.Wait(40);
-    ClickAt("the hint button", kHintButton);
-    script.Wait(60);
+    CellarBubbles();
     for (const SHogPart& part : kCellarRest) {
         ClickAt(part.what, part.at);
         script.Wait(45);
