@@ -50,10 +50,12 @@ long CGUICheckBox::RenderContent(float alpha) {
     return 0;
 }
 
-// The drawn box stands just before its text, so a caption never runs through it.
+// The drawn box stands just before its text, so a caption never runs through it. A caption wider than the
+// box wraps inside its width, so its widest line is at most that width.
 float CGUICheckBox::BoxCentreX(float s) const {
     if (m_models[0] || m_text.empty() || m_font.Empty()) return 0.0f;
-    const float text = GetTextWidth(m_text);
+    float text = GetTextWidth(m_text);
+    if (m_w > 0.0f) text = std::min(text, m_w);
     if (m_textFormat & 4) return -m_w / 2 - 1.5f * s;
     if (m_textFormat & 8) return m_w / 2 - text - 1.5f * s;
     return -text / 2 - 1.5f * s;

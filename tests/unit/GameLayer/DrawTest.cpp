@@ -311,8 +311,8 @@ TEST(Draw, MessageBoxFramedBackPicture) {
     render->End();
 }
 
-// A check box drawn without models puts its box before its caption, whatever the caption's alignment, so the
-// caption never runs through it; checked, the mark is drawn inside the box.
+// A check box drawn without models puts its box before its caption, whatever the caption's alignment and
+// also when the caption wraps, so the caption never runs through it; checked, the mark is drawn inside the box.
 TEST(Draw, CheckBoxStandsBeforeItsCaption) {
     gltest::CEnv env;
     ASSERT_TRUE(env.Init(1024, 768, true));
@@ -325,6 +325,8 @@ TEST(Draw, CheckBoxStandsBeforeItsCaption) {
           <CheckBox Name="Centre" X="312" Y="100" W="400" H="40" Text="Do not show" Color="0xFFFF0000"/>
           <CheckBox Name="Left" X="312" Y="300" W="400" H="40" Text="Do not show" Color="0xFFFF0000" Align="left"/>
           <CheckBox Name="Right" X="312" Y="500" W="400" H="40" Text="Do not show" Color="0xFFFF0000" Align="right"/>
+          <CheckBox Name="Narrow" X="462" Y="650" W="100" H="40" Text="Do not show tutorial hints"
+            Color="0xFFFF0000"/>
         </GUI></Form>)"));
     kvrgame::CGUIForm form(env.core.get());
     ASSERT_EQ(form.Load(L"Data\\Interface\\Checks.xml", 11), 0);
@@ -340,7 +342,8 @@ TEST(Draw, CheckBoxStandsBeforeItsCaption) {
         float boxX; // the box's centre, in pixels
     } const cases[] = {{L"Centre", 120, 512 - text / 2 - 30},
                        {L"Left", 320, 312 - 30},
-                       {L"Right", 520, 712 - text - 30}};
+                       {L"Right", 520, 712 - text - 30},
+                       {L"Narrow", 670, 512 - 50 - 30}}; // wraps inside its 100 pixels
     for (const SCase& c : cases) {
         SCOPED_TRACE(kvrcore::WideToUtf8(c.name));
         auto* box = dynamic_cast<kvrgame::CGUICheckBox*>(form.GetChild(c.name));
